@@ -1,0 +1,348 @@
+#include "engine/Components.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+
+namespace eng {
+
+std::vector<Text::Run> Text::Runs() const {
+    std::vector<Run> runs;
+    std::vector<Color> stack{Tint};
+    std::string cur;
+    auto flush = [&] {
+        if (!cur.empty()) runs.push_back({cur, stack.back()});
+        cur.clear();
+    };
+    for (size_t i = 0; i < Value.size();) {
+        if (Value.compare(i, 7, "<color=") == 0) {
+            size_t end = Value.find('>', i);
+            if (end != std::string::npos) {
+                flush();
+                std::string spec = Value.substr(i + 7, end - i - 7);
+                Color c = Color::FromHex(spec.c_str());
+                c.a *= Tint.a;
+                stack.push_back(c);
+                i = end + 1;
+                continue;
+            }
+        } else if (Value.compare(i, 8, "</color>") == 0) {
+            flush();
+            if (stack.size() > 1) stack.pop_back();
+            i += 8;
+            continue;
+        }
+        cur += Value[i++];
+    }
+    flush();
+    return runs;
+}
+
+std::string Text::PlainText() const {
+    std::string s;
+    for (const auto& r : Runs()) s += r.text;
+    return s;
+}
+
+const RectTransform* RectTransform::ParentRect(const GameObject* obj) {
+    return obj && obj->Parent() ? obj->Parent()->GetComponent<RectTransform>() : nullptr;
+}
+
+Vec2 RectTransform::Size() const {
+    const RectTransform* p = ParentRect(Owner());
+    Vec2 ps = p ? p->Size() : Vec2{0, 0};
+    return {ps.x * (AnchorMax.x - AnchorMin.x) + SizeDelta.x, ps.y * (AnchorMax.y - AnchorMin.y) + SizeDelta.y};
+}
+
+Rect RectTransform::LocalRect() const {
+    Vec2 s = Size();
+    return {-Pivot.x * s.x, -Pivot.y * s.y, s.x, s.y};
+}
+
+void RectTransform::Apply() {
+    const RectTransform* p = ParentRect(Owner());
+    Rect pr = p ? p->LocalRect() : Rect{};
+    float ax0 = pr.x + pr.w * AnchorMin.x, ax1 = pr.x + pr.w * AnchorMax.x;
+    float ay0 = pr.y + pr.h * AnchorMin.y, ay1 = pr.y + pr.h * AnchorMax.y;
+    Owner()->LocalPosition.x = ax0 + (ax1 - ax0) * Pivot.x + AnchoredPosition.x;
+    Owner()->LocalPosition.y = ay0 + (ay1 - ay0) * Pivot.y + AnchoredPosition.y;
+    // Children anchored to this rectangle follow its new size.
+    for (GameObject* child : Owner()->Children())
+        if (auto* rt = child->GetComponent<RectTransform>()) rt->Apply();
+}
+
+void RectTransform::Set(Vec2 anchorMin, Vec2 anchorMax, Vec2 anchoredPosition, Vec2 sizeDelta, Vec2 pivot) {
+    AnchorMin = anchorMin;
+    AnchorMax = anchorMax;
+    AnchoredPosition = anchoredPosition;
+    SizeDelta = sizeDelta;
+    Pivot = pivot;
+    Apply();
+}
+
+Rect RectTransform::WorldRect() const {
+    Rect l = LocalRect();
+    Vec3 a = Owner()->TransformPoint({l.x, l.y, 0});
+    Vec3 b = Owner()->TransformPoint({l.x + l.w, l.y + l.h, 0});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+bool RectTransform::ContainsWorld(Vec2 canvasPoint) const {
+    Vec3 local = Owner()->InverseTransformPoint({canvasPoint.x, canvasPoint.y, 0});
+    return LocalRect().Contains(local.xy());
+}
+
+void Button::Click() {
+    if (!Interactable) return;
+    // A listener may clear or replace the listeners; call the ones present at the click.
+    auto listeners = _listeners;
+    for (auto& l : listeners)
+        if (l) l();
+}
+
+void Button::OnPointerDown(Vec2) {
+    if (!Interactable) return;
+    Pressed = true;
+    if (CbPressedChanged) CbPressedChanged(true);
+}
+
+void Button::OnPointerUp(Vec2, bool inside) {
+    bool was = Pressed;
+    Pressed = false;
+    if (was && CbPressedChanged) CbPressedChanged(false);
+    if (was && inside) Click();
+}
+
+void Toggle::SetIsOn(bool on, bool notify) {
+    if (_on == on) return;
+    _on = on;
+    if (!notify) return;
+    auto listeners = _listeners;
+    for (auto& l : listeners)
+        if (l) l(on);
+}
+
+void Toggle::OnPointerUp(Vec2, bool inside) {
+    if (Interactable && inside) SetIsOn(!_on);
+}
+
+bool TextInput::Accepts(char c) const {
+    switch (Type) {
+        case ContentType::Standard: return static_cast<unsigned char>(c) >= 32 || (c & 0x80);
+        case ContentType::Integer: return (c >= '0' && c <= '9') || (c == '-' && _value.empty());
+        case ContentType::Decimal:
+            return (c >= '0' && c <= '9') || (c == '-' && _value.empty()) ||
+                   (c == '.' && _value.find('.') == std::string::npos);
+    }
+    return false;
+}
+
+void TextInput::SetValue(std::string v, bool notify) {
+    _value = std::move(v);
+    if (notify && CbValueChanged) CbValueChanged(_value);
+}
+
+void TextInput::Focus() {
+    if (!Interactable || _focused) return;
+    _focused = true;
+    GetEngine().Input().SetFocus(this);
+}
+
+void TextInput::EndEdit() {
+    if (!_focused) return;
+    _focused = false;
+    GetEngine().Input().SetFocus(nullptr);
+    if (CbEndEdit) CbEndEdit(_value);
+}
+
+bool TextInput::OnText(const std::string& text) {
+    if (!_focused) return false;
+    bool changed = false;
+    for (char c : text) {
+        if (CharacterLimit > 0 && static_cast<int>(_value.size()) >= CharacterLimit) break;
+        if (!Accepts(c)) continue;
+        _value += c;
+        changed = true;
+    }
+    if (changed && CbValueChanged) CbValueChanged(_value);
+    return true;
+}
+
+bool TextInput::OnKey(int key) {
+    if (!_focused) return false;
+    if (key == Keys::Backspace) {
+        if (!_value.empty()) {
+            // Drop a whole UTF-8 character.
+            size_t n = _value.size() - 1;
+            while (n > 0 && (static_cast<unsigned char>(_value[n]) & 0xC0) == 0x80) --n;
+            _value.erase(n);
+            if (CbValueChanged) CbValueChanged(_value);
+        }
+        return true;
+    }
+    if (key == Keys::Enter || key == Keys::Escape) {
+        EndEdit();
+        return true;
+    }
+    return false;
+}
+
+void TextInput::OnPointerUp(Vec2, bool inside) {
+    if (inside) Focus();
+}
+
+void TextInput::OnDestroy() {
+    if (_focused) GetEngine().Input().SetFocus(nullptr);
+}
+
+void Animator::SetTrigger(const std::string& name) {
+    _triggers[name] = true;
+    _history.push_back(name);
+    if (auto it = _clips.find(name); it != _clips.end()) {
+        _playing.push_back({&it->second, 0, 0});
+        GetEngine().AddTicker(this);
+    }
+    if (CbTrigger) CbTrigger(name);
+}
+
+void Animator::ResetTrigger(const std::string& name) { _triggers[name] = false; }
+
+bool Animator::HasTrigger(const std::string& name) const {
+    auto it = _triggers.find(name);
+    return it != _triggers.end() && it->second;
+}
+
+void Animator::SetInteger(const std::string& name, int value) {
+    _ints[name] = value;
+    if (CbInteger) CbInteger(name, value);
+}
+
+int Animator::GetInteger(const std::string& name) const {
+    auto it = _ints.find(name);
+    return it == _ints.end() ? 0 : it->second;
+}
+
+void Animator::RaiseEvent(const std::string& name) {
+    auto listeners = _eventListeners;
+    for (auto& l : listeners)
+        if (l) l(name);
+}
+
+void Animator::Tick(float dt, float) {
+    // Events may destroy the view; keep what is needed on the stack.
+    ObjRef self = Owner()->Ref();
+    for (size_t i = 0; i < _playing.size();) {
+        PlayingClip& p = _playing[i];
+        p.time += dt;
+        while (p.nextEvent < p.clip->Events.size() && p.clip->Events[p.nextEvent].first <= p.time) {
+            std::string ev = p.clip->Events[p.nextEvent++].second;
+            RaiseEvent(ev);
+            if (!self.Alive()) return;
+        }
+        if (p.time >= p.clip->Duration && p.nextEvent >= p.clip->Events.size()) _playing.erase(_playing.begin() + i);
+        else ++i;
+    }
+    if (_playing.empty()) GetEngine().RemoveTicker(this);
+}
+
+bool SkeletonAnimation::SetSkin(const std::string& skin) {
+    _skin = skin;
+    if (!Data) return false;
+    return std::find(Data->Skins.begin(), Data->Skins.end(), skin) != Data->Skins.end();
+}
+
+bool SkeletonAnimation::SetAnimation(const std::string& name, bool loop) {
+    _queue.clear();
+    if (!Data || !Data->Animations.count(name)) {
+        _current.clear();
+        return false;
+    }
+    _current = name;
+    _loop = loop;
+    _time = 0;
+    GetEngine().AddTicker(this);
+    return true;
+}
+
+bool SkeletonAnimation::AddAnimation(const std::string& name, bool loop, float delay) {
+    if (!Data || !Data->Animations.count(name)) return false;
+    if (_current.empty()) {
+        _current = name;
+        _loop = loop;
+        _time = -delay;
+        GetEngine().AddTicker(this);
+    } else {
+        _queue.push_back({name, loop, delay});
+    }
+    return true;
+}
+
+void SkeletonAnimation::Tick(float dt, float) {
+    if (_current.empty() || !Data) {
+        GetEngine().RemoveTicker(this);
+        return;
+    }
+    ObjRef self = Owner()->Ref();
+    float prev = _time;
+    _time += dt * TimeScale;
+    const auto& anim = Data->Animations.at(_current);
+    for (const auto& [t, ev] : anim.Events) {
+        if (t > prev && t <= _time) {
+            if (CbEvent) CbEvent(ev);
+            if (!self.Alive()) return;
+        } else if (t == 0 && prev < 0 && _time >= 0) {
+            if (CbEvent) CbEvent(ev);
+            if (!self.Alive()) return;
+        }
+    }
+    if (_time >= anim.Duration) {
+        std::string done = _current;
+        if (_loop) {
+            _time -= anim.Duration;
+        } else if (!_queue.empty()) {
+            Queued q = _queue.front();
+            _queue.erase(_queue.begin());
+            _current = q.name;
+            _loop = q.loop;
+            _time = -q.delay;
+        } else {
+            _current.clear();
+        }
+        if (CbComplete) CbComplete(done);
+        if (!self.Alive()) return;
+        if (_current.empty()) GetEngine().RemoveTicker(this);
+    }
+}
+
+void ParticleBurst::Play() {
+    Random& r = GetEngine().CosmeticRandom();
+    Vec3 origin = Owner()->Position();
+    for (int i = 0; i < Count; ++i) {
+        float angle = r.Range(0.0f, 2 * kPi);
+        float speed = Speed * r.Range(0.4f, 1.0f);
+        Particle p;
+        p.position = origin;
+        p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed + Speed * 0.3f, 0};
+        p.life = Lifetime * r.Range(0.7f, 1.0f);
+        p.size = StartSize * r.Range(0.6f, 1.2f);
+        p.spin = r.Range(-360.0f, 360.0f);
+        _particles.push_back(p);
+    }
+    GetEngine().AddTicker(this);
+}
+
+void ParticleBurst::Tick(float dt, float) {
+    for (auto& p : _particles) {
+        p.age += dt;
+        p.velocity.y += Gravity * dt;
+        p.position += p.velocity * dt;
+        p.rotation += p.spin * dt;
+    }
+    std::erase_if(_particles, [](const Particle& p) { return p.age >= p.life; });
+    if (_particles.empty()) {
+        if (Loop) Play();
+        else GetEngine().RemoveTicker(this);
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,126 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+
+#include "engine/Components.h"
+
+namespace eng {
+namespace {
+thread_local Engine* tCurrent = nullptr;
+}
+
+GameObject* ViewTemplates::Instantiate(const std::string& name, GameObject* parent) {
+    auto it = _factories.find(name);
+    if (it == _factories.end()) return nullptr;
+    Engine& e = parent ? parent->GetEngine() : *Engine::Current();
+    return it->second(e, parent);
+}
+
+std::vector<std::string> ViewTemplates::Names() const {
+    std::vector<std::string> n;
+    for (const auto& [k, v] : _factories) n.push_back(k);
+    return n;
+}
+
+Engine::Engine(EngineOptions options)
+    : _objects(std::make_unique<ObjectStore>(*this)),
+      _tasks(std::make_unique<Scheduler>()),
+      _tweens(std::make_unique<TweenManager>()),
+      _resources(std::make_unique<Resources>(options.ContentRoots.empty() ? Resources::DefaultRoots() : options.ContentRoots)),
+      _storage(std::make_unique<Storage>(options.StorageRoot.empty() ? Storage::DefaultRoot() : options.StorageRoot)),
+      _audio(options.Audio ? std::move(options.Audio) : std::make_unique<SilentAudio>()),
+      _random(options.Seed),
+      _cosmetic(options.Seed ^ 0x9E3779B97F4A7C15ULL) {
+    _camera.ScreenSize = options.ScreenSize;
+    _previous = tCurrent;
+    tCurrent = this;
+    _root = _objects->Create("Scene", nullptr);
+}
+
+Engine::~Engine() {
+    // Tasks first (their locals may still touch objects), then tweens, then the scene.
+    _tasks->StopAll();
+    _tweens->KillEverything();
+    _tickers.clear();
+    _objects.reset();
+    if (tCurrent == this) tCurrent = _previous;
+}
+
+Engine* Engine::Current() { return tCurrent; }
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+    return _objects->Create(std::move(name), parent ? parent : _root);
+}
+
+AudioSource& Engine::CreateAudioSource() {
+    _sources.push_back(std::make_unique<AudioSource>(*_audio, static_cast<int>(_sources.size())));
+    return *_sources.back();
+}
+
+int Engine::AddFrameHook(std::function<void()> hook) {
+    _hooks.emplace_back(_nextHook, std::move(hook));
+    return _nextHook++;
+}
+
+void Engine::RemoveFrameHook(int id) {
+    for (auto& h : _hooks)
+        if (h.first == id) h.second = nullptr;
+}
+
+void Engine::AddTicker(Component* c) {
+    c->_ticking = true;
+    if (c->_listed) return;
+    c->_listed = true;
+    _tickers.push_back({c->Owner()->Ref(), c});
+}
+
+void Engine::RemoveTicker(Component* c) { c->_ticking = false; }
+
+void Engine::Step(float dt) {
+    Engine* prev = tCurrent;
+    tCurrent = this;
+    if (dt < 0) dt = 0;
+    ++_frame;
+    _unscaledDt = dt;
+    _dt = dt * TimeScale;
+    _unscaledTime += _unscaledDt;
+    _time += _dt;
+
+    _input.Dispatch(_root);
+
+    for (size_t i = 0; i < _hooks.size(); ++i) {
+        auto hook = _hooks[i].second;
+        if (hook) hook();
+    }
+    std::erase_if(_hooks, [](const auto& h) { return !h.second; });
+
+    _tasks->RunFrame(_frame, _time, _unscaledTime);
+
+    _tweens->Update(_dt, _unscaledDt);
+    size_t n = _tickers.size();
+    for (size_t i = 0; i < n; ++i) {
+        TickEntry e = _tickers[i];
+        if (!e.owner.Alive() || !e.component->_ticking) continue;
+        e.component->Tick(_dt, _unscaledDt);
+    }
+    std::erase_if(_tickers, [](const TickEntry& e) {
+        if (!e.owner.Alive()) return true;
+        if (e.component->_ticking) return false;
+        e.component->_listed = false;
+        return true;
+    });
+
+    _objects->Purge();
+    tCurrent = prev;
+}
+
+TaskRef DelayCall(GameObject* owner, double seconds, std::function<void()> fn) {
+    auto task = [](double s, std::function<void()> f) -> Task {
+        co_await Wait(s);
+        if (f) f();
+    };
+    Engine& e = owner ? owner->GetEngine() : *Engine::Current();
+    return e.Tasks().Start(owner, task(seconds, std::move(fn)));
+}
+
+}  // namespace eng

@@ -1,0 +1,125 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Clock.h"
+#include "engine/Input.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Storage.h"
+#include "engine/Task.h"
+#include "engine/Tween.h"
+
+namespace eng {
+
+struct EngineOptions {
+    uint64_t Seed = 1;
+    std::vector<std::filesystem::path> ContentRoots;  // empty: Resources::DefaultRoots()
+    std::filesystem::path StorageRoot;                // empty: Storage::DefaultRoot()
+    Vec2 ScreenSize{1080, 1920};
+    std::unique_ptr<AudioBackend> Audio;              // null: SilentAudio
+};
+
+// View templates by name: a factory builds the view under a parent.
+class ViewTemplates {
+public:
+    using Factory = std::function<GameObject*(Engine&, GameObject* parent)>;
+    void Register(const std::string& name, Factory f) { _factories[name] = std::move(f); }
+    bool Has(const std::string& name) const { return _factories.count(name) != 0; }
+    // Null when no template has that name.
+    GameObject* Instantiate(const std::string& name, GameObject* parent);
+    std::vector<std::string> Names() const;
+
+private:
+    std::map<std::string, Factory> _factories;
+};
+
+// One game world: the scene, the frame loop and every service the game reaches the platform by.
+// Step(dt) is the only way time moves. Several engines may live in one process (one per thread).
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of the calling thread (the last one constructed on it that is still alive).
+    static Engine* Current();
+
+    // One frame: input events, per-frame hooks, frame tasks, tweens and animations, in that order.
+    void Step(float dt);
+
+    double Time() const { return _time; }                   // scaled game time
+    double UnscaledTime() const { return _unscaledTime; }
+    float DeltaTime() const { return _dt; }
+    float UnscaledDeltaTime() const { return _unscaledDt; }
+    float TimeScale = 1;
+    uint64_t FrameCount() const { return _frame; }
+
+    GameObject* Root() { return _root; }
+    // A new object under `parent` (the scene root when null).
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+
+    ObjectStore& Objects() { return *_objects; }
+    Scheduler& Tasks() { return *_tasks; }
+    TweenManager& Tweens() { return *_tweens; }
+    eng::Input& Input() { return _input; }
+    Random& Rand() { return _random; }
+    // For looks only (particles, shakes): never changes what happens in a play.
+    Random& CosmeticRandom() { return _cosmetic; }
+    UtcClock& Clock() { return _clock; }
+    Resources& Res() { return *_resources; }
+    Storage& Store() { return *_storage; }
+    AudioBackend& Audio() { return *_audio; }
+    // Audio sources live as long as the engine.
+    AudioSource& CreateAudioSource();
+    Camera& MainCamera() { return _camera; }
+    ViewTemplates& Templates() { return _templates; }
+
+    int AddFrameHook(std::function<void()> hook);
+    void RemoveFrameHook(int id);
+
+    // Components whose Tick runs every frame in the tween phase until removed.
+    void AddTicker(Component* c);
+    void RemoveTicker(Component* c);
+
+private:
+    struct TickEntry {
+        ObjRef owner;
+        Component* component;
+    };
+
+    std::unique_ptr<ObjectStore> _objects;
+    std::unique_ptr<Scheduler> _tasks;
+    std::unique_ptr<TweenManager> _tweens;
+    std::unique_ptr<Resources> _resources;
+    std::unique_ptr<Storage> _storage;
+    std::unique_ptr<AudioBackend> _audio;
+    std::vector<std::unique_ptr<AudioSource>> _sources;
+    eng::Input _input;
+    Random _random, _cosmetic;
+    UtcClock _clock;
+    Camera _camera;
+    ViewTemplates _templates;
+    GameObject* _root = nullptr;
+    std::vector<std::pair<int, std::function<void()>>> _hooks;
+    int _nextHook = 1;
+    std::vector<TickEntry> _tickers;
+    double _time = 0, _unscaledTime = 0;
+    float _dt = 0, _unscaledDt = 0;
+    uint64_t _frame = 0;
+    Engine* _previous = nullptr;
+};
+
+// Calls `fn` after `seconds` of game time, unless `owner` is destroyed first.
+TaskRef DelayCall(GameObject* owner, double seconds, std::function<void()> fn);
+
+}  // namespace eng

@@ -1,0 +1,161 @@
+#include "engine/Input.h"
+
+#include <algorithm>
+
+#include "engine/Components.h"
+
+namespace eng {
+namespace {
+
+Vec2 ScreenToCanvas(Vec2 screen, const Canvas* canvas) {
+    float h = canvas ? canvas->ReferenceSize.y : 1920;
+    return {screen.x, h - screen.y};
+}
+
+bool CatchesPointer(const GameObject* o) {
+    if (auto* s = o->GetComponent<SpriteRenderer>(); s && s->RaycastTarget) return true;
+    if (auto* t = o->GetComponent<Text>(); t && t->RaycastTarget) return true;
+    for (const auto& c : o->Components())
+        if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && h->WantsPointer()) return true;
+    return false;
+}
+
+void HitWalk(GameObject* o, bool inUi, Vec2 p, GameObject*& hit) {
+    if (!o->ActiveSelf()) return;
+    inUi = inUi || o->GetComponent<Canvas>() != nullptr;
+    const RectTransform* rt = inUi ? o->GetComponent<RectTransform>() : nullptr;
+    if (rt && rt->ContainsWorld(p) && CatchesPointer(o)) hit = o;
+    if (rt && rt->ClipChildren && !rt->ContainsWorld(p)) return;
+    for (GameObject* c : o->Children()) HitWalk(c, inUi, p, hit);
+}
+
+const Canvas* FindCanvas(GameObject* root) {
+    std::vector<Canvas*> all;
+    root->GetComponentsInChildren<Canvas>(all);
+    return all.empty() ? nullptr : all.front();
+}
+
+PointerHandler* HandlerOf(GameObject* hit, GameObject** owner) {
+    for (GameObject* o = hit; o; o = o->Parent()) {
+        for (const auto& c : o->Components()) {
+            if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && h->WantsPointer()) {
+                *owner = o;
+                return h;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int Input::AddListener(Listener l) {
+    _listeners.emplace_back(_nextId, std::move(l));
+    return _nextId++;
+}
+
+void Input::RemoveListener(int id) {
+    std::erase_if(_listeners, [id](const auto& p) { return p.first == id; });
+}
+
+bool Input::KeyPressedThisFrame(int key) const {
+    return std::find(_keysThisFrame.begin(), _keysThisFrame.end(), key) != _keysThisFrame.end();
+}
+
+void Input::SetFocus(TextInput* field) {
+    if (_focus && _focus != field && _focusObj.Alive()) {
+        TextInput* old = _focus;
+        _focus = nullptr;
+        old->EndEdit();
+    }
+    _focus = field;
+    _focusObj = field ? field->Owner()->Ref() : ObjRef{};
+}
+
+GameObject* Input::HitTest(GameObject* sceneRoot, Vec2 canvasPoint) {
+    GameObject* hit = nullptr;
+    HitWalk(sceneRoot, false, canvasPoint, hit);
+    return hit;
+}
+
+void Input::Notify(const InputEvent& e) {
+    auto listeners = _listeners;
+    for (auto& [id, l] : listeners)
+        if (l) l(e);
+}
+
+bool Input::DispatchUi(const InputEvent& e, GameObject* sceneRoot) {
+    const Canvas* canvas = FindCanvas(sceneRoot);
+    Vec2 p = ScreenToCanvas(e.Position, canvas);
+    switch (e.Type) {
+        case InputType::PointerDown: {
+            GameObject* hit = canvas ? HitTest(sceneRoot, p) : nullptr;
+            if (_focus && _focusObj.Alive() && (!hit || !hit->IsDescendantOf(_focus->Owner()))) _focus->EndEdit();
+            _pressed = nullptr;
+            _pressedObj = {};
+            _downOnUi = hit != nullptr;
+            if (!hit) return false;
+            GameObject* owner = nullptr;
+            if (PointerHandler* h = HandlerOf(hit, &owner)) {
+                _pressed = h;
+                _pressedObj = owner->Ref();
+                h->OnPointerDown(p);
+            }
+            return true;
+        }
+        case InputType::PointerMove:
+            if (_pressed && _pressedObj.Alive()) {
+                _pressed->OnPointerDrag(p);
+                return true;
+            }
+            return _downOnUi && _held;
+        case InputType::PointerUp: {
+            bool wasUi = _downOnUi;
+            _downOnUi = false;
+            if (_pressed && _pressedObj.Alive()) {
+                GameObject* hit = HitTest(sceneRoot, p);
+                bool inside = hit && hit->IsDescendantOf(_pressedObj.Get());
+                PointerHandler* h = _pressed;
+                _pressed = nullptr;
+                h->OnPointerUp(p, inside);
+            }
+            _pressed = nullptr;
+            _pressedObj = {};
+            return wasUi;
+        }
+        case InputType::Wheel: {
+            GameObject* hit = canvas ? HitTest(sceneRoot, p) : nullptr;
+            if (!hit) return false;
+            GameObject* owner = nullptr;
+            if (PointerHandler* h = HandlerOf(hit, &owner)) h->OnWheel(e.Wheel);
+            return true;
+        }
+        case InputType::Text:
+            return _focus && _focusObj.Alive() && _focus->OnText(e.TextValue);
+        case InputType::Key:
+            return _focus && _focusObj.Alive() && _focus->OnKey(e.Key);
+    }
+    return false;
+}
+
+void Input::Dispatch(GameObject* sceneRoot) {
+    _backThisFrame = false;
+    _keysThisFrame.clear();
+    if (_focus && !_focusObj.Alive()) _focus = nullptr;
+    auto events = std::move(_queue);
+    _queue.clear();
+    for (const InputEvent& e : events) {
+        if (e.Type == InputType::PointerDown || e.Type == InputType::PointerUp || e.Type == InputType::PointerMove ||
+            e.Type == InputType::Wheel)
+            _pointer = e.Position;
+        if (e.Type == InputType::PointerDown) _held = true;
+        if (e.Type == InputType::PointerUp) _held = false;
+        if (e.Type == InputType::Key) {
+            _keysThisFrame.push_back(e.Key);
+            if (e.Key == Keys::Back || e.Key == Keys::Escape) _backThisFrame = !_focus;
+        }
+        if (!DispatchUi(e, sceneRoot)) Notify(e);
+    }
+}
+
+}  // namespace eng

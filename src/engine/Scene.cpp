@@ -1,0 +1,212 @@
+#include "engine/Scene.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/Task.h"
+
+namespace eng {
+
+Engine& Component::GetEngine() const { return _owner->GetEngine(); }
+
+TaskRef Component::StartTask(Task task) { return _owner->GetEngine().Tasks().Start(_owner, std::move(task)); }
+
+ObjRef GameObject::Ref() const { return _store->RefOf(this); }
+
+bool GameObject::ActiveInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->_parent)
+        if (!o->_active) return false;
+    return _alive;
+}
+
+void GameObject::SetParent(GameObject* parent, bool keepWorld) {
+    if (parent == _parent || parent == this) return;
+    if (parent && parent->IsDescendantOf(this)) return;  // would make a cycle
+    Vec3 worldPos = Position();
+    float worldRot = Rotation();
+    Vec3 worldScale = LossyScale();
+    if (_parent) {
+        auto& siblings = _parent->_children;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    }
+    _parent = parent;
+    if (_parent) _parent->_children.push_back(this);
+    if (keepWorld) {
+        if (_parent) {
+            LocalPosition = _parent->InverseTransformPoint(worldPos);
+            LocalRotation = worldRot - _parent->Rotation();
+            Vec3 ps = _parent->LossyScale();
+            LocalScale = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                          ps.z != 0 ? worldScale.z / ps.z : 0};
+        } else {
+            LocalPosition = worldPos;
+            LocalRotation = worldRot;
+            LocalScale = worldScale;
+        }
+    }
+}
+
+int GameObject::SiblingIndex() const {
+    if (!_parent) return 0;
+    auto& s = _parent->_children;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void GameObject::SetSiblingIndex(int index) {
+    if (!_parent) return;
+    auto& s = _parent->_children;
+    s.erase(std::find(s.begin(), s.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+void GameObject::SetAsLastSibling() { if (_parent) SetSiblingIndex(static_cast<int>(_parent->_children.size())); }
+void GameObject::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+bool GameObject::IsDescendantOf(const GameObject* ancestor) const {
+    for (const GameObject* o = this; o; o = o->_parent)
+        if (o == ancestor) return true;
+    return false;
+}
+
+Vec3 GameObject::TransformPoint(Vec3 local) const {
+    Vec3 inParent = LocalPosition + RotateZ(Mul(LocalScale, local), LocalRotation);
+    return _parent ? _parent->TransformPoint(inParent) : inParent;
+}
+
+Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
+    Vec3 q = _parent ? _parent->InverseTransformPoint(world) : world;
+    Vec3 r = RotateZ(q - LocalPosition, -LocalRotation);
+    return {LocalScale.x != 0 ? r.x / LocalScale.x : 0, LocalScale.y != 0 ? r.y / LocalScale.y : 0,
+            LocalScale.z != 0 ? r.z / LocalScale.z : 0};
+}
+
+Vec3 GameObject::Position() const { return _parent ? _parent->TransformPoint(LocalPosition) : LocalPosition; }
+
+void GameObject::SetPosition(Vec3 world) { LocalPosition = _parent ? _parent->InverseTransformPoint(world) : world; }
+
+float GameObject::Rotation() const { return _parent ? _parent->Rotation() + LocalRotation : LocalRotation; }
+
+void GameObject::SetRotation(float worldDegrees) { LocalRotation = _parent ? worldDegrees - _parent->Rotation() : worldDegrees; }
+
+Vec3 GameObject::LossyScale() const { return _parent ? Mul(_parent->LossyScale(), LocalScale) : LocalScale; }
+
+GameObject* GameObject::Find(std::string_view path) const {
+    const GameObject* cur = this;
+    while (!path.empty() && cur) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty()) continue;
+        const GameObject* next = nullptr;
+        for (auto* c : cur->_children)
+            if (c->Name == part) { next = c; break; }
+        cur = next;
+    }
+    return const_cast<GameObject*>(cur == this ? nullptr : cur);
+}
+
+GameObject* GameObject::FindDeep(std::string_view name) const {
+    for (auto* c : _children)
+        if (c->Name == name) return c;
+    for (auto* c : _children)
+        if (auto* f = c->FindDeep(name)) return f;
+    return nullptr;
+}
+
+std::string GameObject::Path() const {
+    std::string p = Name;
+    for (const GameObject* o = _parent; o && o->_parent; o = o->_parent) p = o->Name + "/" + p;
+    return p;
+}
+
+void GameObject::Destroy() {
+    if (_alive) _store->Destroy(this);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    c->_owner = this;
+    _components.push_back(std::move(c));
+}
+
+ObjectStore::ObjectStore(Engine& engine) : _engine(engine) {}
+
+ObjectStore::~ObjectStore() {
+    // Destroy the roots; each destroys its subtree.
+    for (auto& o : _owned)
+        if (o && o->_alive && !o->_parent) DestroyRecursive(o.get());
+    _graveyard.clear();
+}
+
+GameObject* ObjectStore::Create(std::string name, GameObject* parent) {
+    uint32_t index;
+    if (!_free.empty()) {
+        index = _free.back();
+        _free.pop_back();
+    } else {
+        index = static_cast<uint32_t>(_slots.size());
+        _slots.push_back({});
+        _owned.emplace_back();
+    }
+    auto obj = std::unique_ptr<GameObject>(new GameObject());
+    obj->Name = std::move(name);
+    obj->_engine = &_engine;
+    obj->_store = this;
+    obj->_index = index;
+    obj->_gen = _slots[index].gen;
+    _slots[index].obj = obj.get();
+    GameObject* raw = obj.get();
+    _owned[index] = std::move(obj);
+    ++_live;
+    if (parent) {
+        raw->_parent = parent;
+        parent->_children.push_back(raw);
+    }
+    return raw;
+}
+
+void ObjectStore::Destroy(GameObject* obj) {
+    if (!obj || !obj->_alive) return;
+    if (obj->_parent) {
+        auto& s = obj->_parent->_children;
+        s.erase(std::find(s.begin(), s.end(), obj));
+        obj->_parent = nullptr;
+    }
+    DestroyRecursive(obj);
+}
+
+void ObjectStore::DestroyRecursive(GameObject* obj) {
+    // Children first, last child first, so the object is still whole while its children go.
+    while (!obj->_children.empty()) {
+        GameObject* child = obj->_children.back();
+        obj->_children.pop_back();
+        child->_parent = nullptr;
+        DestroyRecursive(child);
+    }
+    obj->_alive = false;
+    Slot& slot = _slots[obj->_index];
+    ++slot.gen;
+    slot.obj = nullptr;
+    if (obj->TaskCount > 0) _engine.Tasks().StopOwnedBy(obj);
+    for (auto& c : obj->_components) c->OnDestroy();
+    _graveyard.push_back(std::move(_owned[obj->_index]));
+    _free.push_back(obj->_index);
+    --_live;
+}
+
+void ObjectStore::Purge() {
+    // Destructors of components may destroy further objects; keep going until settled.
+    while (!_graveyard.empty()) {
+        auto batch = std::move(_graveyard);
+        _graveyard.clear();
+        batch.clear();
+    }
+}
+
+GameObject* ObjectStore::Get(uint32_t index, uint32_t gen) const {
+    if (index >= _slots.size()) return nullptr;
+    const Slot& s = _slots[index];
+    return s.gen == gen ? s.obj : nullptr;
+}
+
+}  // namespace eng

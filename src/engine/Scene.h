@@ -1,0 +1,206 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace eng {
+
+class Engine;
+class GameObject;
+class ObjectStore;
+class Task;
+class TaskRef;
+
+// A generational reference to a scene object: Get() is null once the object was destroyed,
+// even when its slot has been reused since.
+class ObjRef {
+public:
+    ObjRef() = default;
+    GameObject* Get() const;
+    bool Alive() const { return Get() != nullptr; }
+    explicit operator bool() const { return Alive(); }
+    bool operator==(const ObjRef&) const = default;
+
+private:
+    friend class ObjectStore;
+    ObjRef(const ObjectStore* store, uint32_t index, uint32_t gen) : _store(store), _index(index), _gen(gen) {}
+    const ObjectStore* _store = nullptr;
+    uint32_t _index = 0, _gen = 0;
+};
+
+// A component of a scene object. Components live and die with their object.
+class Component {
+public:
+    virtual ~Component() = default;
+    GameObject* Owner() const { return _owner; }
+    Engine& GetEngine() const;
+
+    // Starts a frame task owned by this component's object.
+    TaskRef StartTask(Task task);
+
+    // Called when the owner is destroyed, before any memory is released.
+    virtual void OnDestroy() {}
+    // Per-frame advance in the tween phase, for components registered with Engine::AddTicker.
+    virtual void Tick(float /*dt*/, float /*unscaledDt*/) {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* _owner = nullptr;
+    bool _ticking = false;  // wants Tick
+    bool _listed = false;   // has an entry in the engine's ticker list
+};
+
+// Refers to a component through its object's generation.
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(T* component);  // NOLINT: implicit from a live component
+    T* Get() const { return _obj.Alive() ? _ptr : nullptr; }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+
+private:
+    ObjRef _obj;
+    T* _ptr = nullptr;
+};
+
+// A named scene object with a transform (position, z rotation in degrees, scale), children
+// and components. Created and destroyed through the engine's object store.
+class GameObject {
+public:
+    std::string Name;
+    Vec3 LocalPosition;
+    float LocalRotation = 0;  // degrees about z, counter-clockwise
+    Vec3 LocalScale = Vec3::One();
+
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    Engine& GetEngine() const { return *_engine; }
+    ObjRef Ref() const;
+    bool Alive() const { return _alive; }
+
+    bool ActiveSelf() const { return _active; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active) { _active = active; }
+
+    GameObject* Parent() const { return _parent; }
+    const std::vector<GameObject*>& Children() const { return _children; }
+    // Re-parents; with keepWorld the world position, rotation and scale stay as they are.
+    void SetParent(GameObject* parent, bool keepWorld = true);
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    bool IsDescendantOf(const GameObject* ancestor) const;
+
+    // World transform.
+    Vec3 Position() const;
+    void SetPosition(Vec3 world);
+    float Rotation() const;
+    void SetRotation(float worldDegrees);
+    Vec3 LossyScale() const;
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+
+    // A direct child by name, or a path of names separated by '/'. Null when missing.
+    GameObject* Find(std::string_view path) const;
+    // The first object of that name anywhere below (depth first).
+    GameObject* FindDeep(std::string_view name) const;
+    std::string Path() const;
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto* child : _children) {
+            if (!includeInactive && !child->_active) continue;
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        for (const auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto* child : _children)
+            if (includeInactive || child->_active) child->GetComponentsInChildren<T>(out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+    // Destroys this object and everything below it (children first): their tasks stop, their
+    // handles go null at once; memory is released at the end of the frame, so code that is
+    // still running on the object may finish its step.
+    void Destroy();
+
+    // Bookkeeping for the scheduler (skips the owner scan for objects that never had a task).
+    int TaskCount = 0;
+
+private:
+    friend class ObjectStore;
+    GameObject() = default;
+    void Attach(std::unique_ptr<Component> c);
+
+    Engine* _engine = nullptr;
+    ObjectStore* _store = nullptr;
+    uint32_t _index = 0, _gen = 0;
+    bool _alive = true;
+    bool _active = true;
+    GameObject* _parent = nullptr;
+    std::vector<GameObject*> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+};
+
+// Owns every scene object of one engine.
+class ObjectStore {
+public:
+    explicit ObjectStore(Engine& engine);
+    ~ObjectStore();
+
+    GameObject* Create(std::string name, GameObject* parent);
+    void Destroy(GameObject* obj);
+    // Releases the memory of objects destroyed since the last call.
+    void Purge();
+
+    GameObject* Get(uint32_t index, uint32_t gen) const;
+    ObjRef RefOf(const GameObject* obj) const { return ObjRef(this, obj->_index, obj->_gen); }
+    size_t LiveCount() const { return _live; }
+
+private:
+    void DestroyRecursive(GameObject* obj);
+    struct Slot {
+        GameObject* obj = nullptr;
+        uint32_t gen = 1;
+    };
+    Engine& _engine;
+    std::vector<Slot> _slots;
+    std::vector<uint32_t> _free;
+    std::vector<std::unique_ptr<GameObject>> _owned;  // indexed like _slots
+    std::vector<std::unique_ptr<GameObject>> _graveyard;
+    size_t _live = 0;
+};
+
+inline GameObject* ObjRef::Get() const { return _store ? _store->Get(_index, _gen) : nullptr; }
+
+template <class T>
+Handle<T>::Handle(T* component) : _obj(component ? component->Owner()->Ref() : ObjRef{}), _ptr(component) {}
+
+}  // namespace eng

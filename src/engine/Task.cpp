@@ -1,0 +1,250 @@
+#include "engine/Task.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Log.h"
+
+namespace eng {
+namespace {
+// Waits are compared with a small tolerance so that, at a 1/60 s step, 24 steps reach 0.4 s.
+constexpr double kTimeEpsilon = 1e-7;
+
+std::string Describe(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return ex.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+}  // namespace
+
+Task::ChildAwaiter Task::promise_type::await_transform(Task&& child) { return ChildAwaiter(std::move(child)); }
+
+bool Task::ChildAwaiter::await_suspend(Task::Handle parent) {
+    Scheduler* s = parent.promise().scheduler;
+    auto& ps = s->StateOf(parent);
+    GameObject* owner = ps.hasOwner ? ps.owner.Get() : nullptr;
+    ref = s->Start(owner, std::move(child));
+    if (!ref.IsRunning()) return false;  // ended in its first step: go on at once
+    auto& st = s->StateOf(parent);
+    st.wait = Scheduler::WaitKind::OtherTask;
+    st.awaited = ref;
+    st.waitFrame = s->_frame;
+    s->Get(ref.Slot(), ref.Generation())->waiters.push_back(s->RefOf(parent.promise().slot));
+    return true;
+}
+
+bool TaskRef::IsRunning() const { return _s && _s->Get(_slot, _gen) != nullptr; }
+
+void TaskRef::Stop() const {
+    if (IsRunning()) _s->StopSlot(_slot);
+}
+
+void TaskRef::await_suspend(Task::Handle waiter) const {
+    Scheduler* s = waiter.promise().scheduler;
+    auto& st = s->StateOf(waiter);
+    st.wait = Scheduler::WaitKind::OtherTask;
+    st.awaited = *this;
+    st.waitFrame = s->_frame;
+    _s->Get(_slot, _gen)->waiters.push_back(s->RefOf(waiter.promise().slot));
+}
+
+void Wait::await_suspend(Task::Handle h) const {
+    Scheduler* s = h.promise().scheduler;
+    auto& st = s->StateOf(h);
+    st.wait = Scheduler::WaitKind::Seconds;
+    st.waitFrame = s->_frame;
+    st.waitUntil = s->_gameTime + seconds;
+}
+
+void WaitRealtime::await_suspend(Task::Handle h) const {
+    Scheduler* s = h.promise().scheduler;
+    auto& st = s->StateOf(h);
+    st.wait = Scheduler::WaitKind::Realtime;
+    st.waitFrame = s->_frame;
+    st.waitUntil = s->_unscaledTime + seconds;
+}
+
+void NextFrame::await_suspend(Task::Handle h) const {
+    Scheduler* s = h.promise().scheduler;
+    auto& st = s->StateOf(h);
+    st.wait = Scheduler::WaitKind::Frame;
+    st.waitFrame = s->_frame;
+}
+
+void Until::await_suspend(Task::Handle h) {
+    Scheduler* s = h.promise().scheduler;
+    auto& st = s->StateOf(h);
+    st.wait = Scheduler::WaitKind::Condition;
+    st.waitFrame = s->_frame;
+    st.condition = std::move(condition);
+}
+
+Scheduler::~Scheduler() { StopAll(); }
+
+Scheduler::State* Scheduler::Get(uint32_t slot, uint32_t gen) {
+    if (slot >= _slots.size()) return nullptr;
+    State* st = _slots[slot].get();
+    return st->alive && st->gen == gen ? st : nullptr;
+}
+
+const Scheduler::State* Scheduler::Get(uint32_t slot, uint32_t gen) const {
+    return const_cast<Scheduler*>(this)->Get(slot, gen);
+}
+
+TaskRef Scheduler::Start(GameObject* owner, Task task) {
+    Task::Handle h = task.Release();
+    if (!h) return {};
+    if (owner && !owner->Alive()) {  // an object that is gone runs nothing
+        h.destroy();
+        return {};
+    }
+    uint32_t slot;
+    if (!_free.empty()) {
+        slot = _free.back();
+        _free.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(_slots.size());
+        _slots.push_back(std::make_unique<State>());
+    }
+    State& st = *_slots[slot];
+    st.handle = h;
+    st.alive = true;
+    st.running = false;
+    st.stopRequested = false;
+    st.hasOwner = owner != nullptr;
+    st.owner = owner ? owner->Ref() : ObjRef{};
+    st.ownerPtr = owner;
+    st.wait = WaitKind::None;
+    st.condition = nullptr;
+    st.awaited = {};
+    st.waiters.clear();
+    if (owner) ++owner->TaskCount;
+    h.promise().scheduler = this;
+    h.promise().slot = slot;
+    _order.push_back(slot);
+    ++_started;
+    TaskRef ref(this, slot, st.gen);
+    Resume(slot);
+    return ref;
+}
+
+void Scheduler::Resume(uint32_t slot) {
+    State* st = _slots[slot].get();
+    if (!st->alive || st->running) return;
+    st->wait = WaitKind::None;
+    st->condition = nullptr;
+    st->running = true;
+    st->handle.resume();
+    st = _slots[slot].get();  // the slot vector may have grown
+    st->running = false;
+    if (st->handle.done()) {
+        Finish(slot, true);
+    } else if (st->stopRequested) {
+        StopSlot(slot);
+    }
+}
+
+void Scheduler::Finish(uint32_t slot, bool normalEnd) {
+    State* st = _slots[slot].get();
+    if (normalEnd && st->handle.promise().error) Log::Error(Describe(st->handle.promise().error));
+    Task::Handle h = st->handle;
+    st->handle = {};
+    st->alive = false;
+    ++st->gen;
+    if (st->ownerPtr) --const_cast<GameObject*>(st->ownerPtr)->TaskCount;
+    st->ownerPtr = nullptr;
+    std::vector<TaskRef> waiters = std::move(st->waiters);
+    st->waiters.clear();
+    st->condition = nullptr;
+    _needsCompact = true;
+    h.destroy();  // locals of the task run their destructors here
+    if (!normalEnd) return;  // waiters of a stopped task notice on their next check
+    for (const TaskRef& w : waiters) {
+        State* ws = Get(w.Slot(), w.Generation());
+        if (ws && ws->wait == WaitKind::OtherTask && !ws->awaited.IsRunning()) Resume(w.Slot());
+    }
+}
+
+void Scheduler::StopSlot(uint32_t slot) {
+    State* st = _slots[slot].get();
+    if (!st->alive) return;
+    if (st->running) {
+        st->stopRequested = true;
+        return;
+    }
+    Finish(slot, false);
+}
+
+void Scheduler::StopOwnedBy(const GameObject* owner) {
+    // The owner is already destroyed (its ref is dead); compare by the object's identity instead.
+    for (uint32_t slot : std::vector<uint32_t>(_order)) {
+        State* st = _slots[slot].get();
+        if (!st->alive || !st->hasOwner) continue;
+        if (st->ownerPtr == owner) StopSlot(slot);
+    }
+}
+
+void Scheduler::StopAll() {
+    for (uint32_t slot : std::vector<uint32_t>(_order)) {
+        State* st = _slots[slot].get();
+        if (st->alive) {
+            st->running = false;
+            Finish(slot, false);
+        }
+    }
+    Compact();
+}
+
+void Scheduler::RunFrame(uint64_t frame, double gameTime, double unscaledTime) {
+    _frame = frame;
+    _gameTime = gameTime;
+    _unscaledTime = unscaledTime;
+    // Tasks started during this phase have run their first step and wait for a later frame.
+    for (size_t i = 0; i < _order.size(); ++i) {
+        uint32_t slot = _order[i];
+        State* st = _slots[slot].get();
+        if (!st->alive || st->running || st->waitFrame >= frame) continue;
+        bool ready = false;
+        switch (st->wait) {
+            case WaitKind::None: ready = false; break;
+            case WaitKind::Seconds: ready = gameTime + kTimeEpsilon >= st->waitUntil; break;
+            case WaitKind::Realtime: ready = unscaledTime + kTimeEpsilon >= st->waitUntil; break;
+            case WaitKind::Frame: ready = true; break;
+            case WaitKind::Condition: ready = st->condition(); break;
+            case WaitKind::OtherTask: ready = !st->awaited.IsRunning(); break;
+        }
+        if (ready) Resume(slot);
+    }
+    if (_needsCompact) Compact();
+}
+
+void Scheduler::Compact() {
+    _needsCompact = false;
+    size_t w = 0;
+    for (uint32_t slot : _order) {
+        if (_slots[slot]->alive) _order[w++] = slot;
+        else _free.push_back(slot);
+    }
+    _order.resize(w);
+}
+
+size_t Scheduler::RunningCount() const {
+    size_t n = 0;
+    for (uint32_t slot : _order) n += _slots[slot]->alive ? 1 : 0;
+    return n;
+}
+
+bool Scheduler::AnyRunningUnder(const GameObject* root) const {
+    for (uint32_t slot : _order) {
+        const State* st = _slots[slot].get();
+        if (!st->alive || !st->hasOwner) continue;
+        if (const GameObject* o = st->owner.Get(); o && o->IsDescendantOf(root)) return true;
+    }
+    return false;
+}
+
+}  // namespace eng

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "engine/Components.h"
+
+using namespace eng;
+
+namespace {
+
+class SceneTest : public testsupport::EngineFixture {};
+
+TEST_F(SceneTest, ReparentKeepsOrResetsTheWorldTransform) {
+    auto* a = E().CreateObject("a");
+    a->LocalPosition = {5, 5, 0};
+    a->LocalScale = {2, 2, 1};
+    a->LocalRotation = 90;
+    auto* b = E().CreateObject("b");
+    b->LocalPosition = {1, 2, 0};
+
+    b->SetParent(a, true);
+    Vec3 p = b->Position();
+    EXPECT_NEAR(p.x, 1, 1e-4);
+    EXPECT_NEAR(p.y, 2, 1e-4);
+    EXPECT_NEAR(b->LossyScale().x, 1, 1e-5);
+    EXPECT_NEAR(b->Rotation(), 0, 1e-4);
+
+    auto* c = E().CreateObject("c");
+    c->LocalPosition = {1, 0, 0};
+    c->SetParent(a, false);  // local stays (1, 0): world is a's origin plus 2 units rotated 90 degrees
+    EXPECT_NEAR(c->Position().x, 5, 1e-4);
+    EXPECT_NEAR(c->Position().y, 7, 1e-4);
+}
+
+TEST_F(SceneTest, FindByNameAndPath) {
+    auto* canvas = E().CreateObject("Canvas");
+    auto* map = E().CreateObject("UiMap", canvas);
+    auto* btn = E().CreateObject("PlayButton", map);
+    EXPECT_EQ(canvas->Find("UiMap"), map);
+    EXPECT_EQ(canvas->Find("UiMap/PlayButton"), btn);
+    EXPECT_EQ(canvas->Find("UiMap/Missing"), nullptr);
+    EXPECT_EQ(canvas->FindDeep("PlayButton"), btn);
+    EXPECT_EQ(btn->Path(), "Canvas/UiMap/PlayButton");
+}
+
+TEST_F(SceneTest, DestroyTakesChildrenFirstAndNullsHandles) {
+    struct Probe : Component {
+        std::vector<std::string>* log;
+        void OnDestroy() override { log->push_back(Owner()->Name); }
+    };
+    std::vector<std::string> log;
+    auto* root = E().CreateObject("root");
+    auto* kid = E().CreateObject("kid", root);
+    auto* grandkid = E().CreateObject("grandkid", kid);
+    for (auto* o : {root, kid, grandkid}) o->AddComponent<Probe>()->log = &log;
+    Handle<Probe> h = kid->GetComponent<Probe>();
+    ObjRef ref = grandkid->Ref();
+    size_t before = E().Objects().LiveCount();
+    root->Destroy();
+    EXPECT_EQ(log, (std::vector<std::string>{"grandkid", "kid", "root"}));
+    EXPECT_FALSE(h);
+    EXPECT_FALSE(ref.Alive());
+    EXPECT_EQ(E().Objects().LiveCount(), before - 3);
+    Step();
+    // A new object may reuse the slot; the old reference stays dead.
+    auto* fresh = E().CreateObject("fresh");
+    EXPECT_FALSE(ref.Alive());
+    EXPECT_TRUE(fresh->Ref().Alive());
+}
+
+TEST_F(SceneTest, ActiveInHierarchyFollowsParents) {
+    auto* a = E().CreateObject("a");
+    auto* b = E().CreateObject("b", a);
+    EXPECT_TRUE(b->ActiveInHierarchy());
+    a->SetActive(false);
+    EXPECT_FALSE(b->ActiveInHierarchy());
+    EXPECT_TRUE(b->ActiveSelf());
+}
+
+TEST_F(SceneTest, CameraMapsScreenAndWorldBothWays) {
+    Camera& cam = E().MainCamera();
+    cam.Position = {4, -4, -10};
+    cam.OrthographicSize = 8;
+    Vec3 centre = cam.ScreenToWorld({540, 960});
+    EXPECT_FLOAT_EQ(centre.x, 4);
+    EXPECT_FLOAT_EQ(centre.y, -4);
+    Vec3 top = cam.ScreenToWorld({540, 0});
+    EXPECT_FLOAT_EQ(top.y, 4);
+    Vec2 back = cam.WorldToScreen({5.5f, -6, 0});
+    Vec3 again = cam.ScreenToWorld(back);
+    EXPECT_NEAR(again.x, 5.5f, 1e-4);
+    EXPECT_NEAR(again.y, -6, 1e-4);
+}
+
+TEST_F(SceneTest, ClickOnAButtonReachesItsListenersNotTheWorld) {
+    auto* canvasObj = E().CreateObject("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    auto* crt = canvasObj->AddComponent<RectTransform>();
+    crt->Set({0, 0}, {0, 0}, {0, 0}, {1080, 1920}, {0, 0});
+    auto* btnObj = E().CreateObject("Play", canvasObj);
+    auto* rt = btnObj->AddComponent<RectTransform>();
+    rt->Set({0.5f, 0}, {0.5f, 0}, {0, 200}, {300, 120});  // centred, 200 px above the bottom
+    auto* btn = btnObj->AddComponent<Button>();
+    int clicks = 0, world = 0;
+    btn->AddListener([&] { ++clicks; });
+    E().Input().AddListener([&](const InputEvent& e) {
+        if (e.Type == InputType::PointerDown) ++world;
+    });
+    Runner().Tap({540, 1920 - 200});
+    Step();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(world, 0);
+    Runner().Tap({540, 500});  // misses the button
+    Step();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(world, 1);
+    // Pressed on the button, released elsewhere: no click.
+    E().Input().PointerDown({540, 1720});
+    E().Input().PointerUp({100, 100});
+    Step();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(SceneTest, TextColourTagsSplitIntoRuns) {
+    auto* t = E().CreateObject("t")->AddComponent<Text>();
+    t->Value = "Moves <color=#ff0000>5</color> left";
+    auto runs = t->Runs();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1].text, "5");
+    EXPECT_EQ(runs[1].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(t->PlainText(), "Moves 5 left");
+}
+
+TEST_F(SceneTest, SkeletonEventsAndCompletionFollowTime) {
+    auto data = std::make_shared<SkeletonData>();
+    data->Animations["intro"] = {1.0f, {{0.4f, "cue"}}};
+    data->Skins = {"red", "blue"};
+    auto* s = E().CreateObject("fx")->AddComponent<SkeletonAnimation>();
+    s->Data = data;
+    std::vector<std::string> log;
+    s->CbEvent = [&](const std::string& e) { log.push_back("event:" + e); };
+    s->CbComplete = [&](const std::string& a) { log.push_back("done:" + a); };
+    EXPECT_TRUE(s->SetSkin("blue"));
+    ASSERT_TRUE(s->SetAnimation("intro", false));
+    Runner().RunFor(0.3);
+    EXPECT_TRUE(log.empty());
+    Runner().RunFor(0.2);
+    EXPECT_EQ(log, (std::vector<std::string>{"event:cue"}));
+    Runner().RunFor(0.6);
+    EXPECT_EQ(log.back(), "done:intro");
+    EXPECT_FALSE(s->IsPlaying());
+    EXPECT_FALSE(s->SetAnimation("missing", false));
+}
+
+TEST_F(SceneTest, RandomIsSeededAndInRange) {
+    Random a(42), b(42);
+    for (int i = 0; i < 1000; ++i) {
+        float v = a.Value();
+        EXPECT_EQ(v, b.Value());
+        EXPECT_GE(v, 0.0f);
+        EXPECT_LE(v, 1.0f);
+        int r = a.Range(3, 7);
+        b.Range(3, 7);
+        EXPECT_GE(r, 3);
+        EXPECT_LT(r, 7);
+    }
+    EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+TEST_F(SceneTest, ClockIsFrozenMovedAndWrittenToTheSecond) {
+    UtcClock& c = E().Clock();
+    auto t0 = c.NowSeconds();
+    c.Move(3600);
+    EXPECT_EQ(c.NowSeconds(), t0 + 3600);
+    UtcClock::TimePoint parsed;
+    ASSERT_TRUE(UtcClock::ParseIso(UtcClock::ToIso(c.Now()), parsed));
+    EXPECT_EQ(parsed, c.Now());
+    EXPECT_FALSE(UtcClock::ParseIso("yesterday", parsed));
+}
+
+}  // namespace
