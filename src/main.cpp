@@ -3,17 +3,34 @@
 
 #include <iostream>
 
+#include "app/AppOptions.h"
+#include "engine/Error.h"
 #include "engine/Log.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"match2: a tile-matching puzzle game and its level tools"};
     app.require_subcommand(0, 1);
+    app.fallthrough();
+    m2::AppOptions options;
+    options.AddTo(app);
 
+    // Each subcommand sets the runner it wants; without a subcommand the game is played.
+    m2::CommandRunner run;
     auto* play = app.add_subcommand("play", "Play the game in a window (the default)");
-    (void)play;
+    play->callback([&] { run = nullptr; });
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
 
-    std::cerr << "match2: the window front end is not built yet\n";
-    return 1;
+    try {
+        if (run) return run();
+        std::cerr << "match2: the window game is not built yet\n";
+        return 1;
+    } catch (const eng::Error& e) {
+        std::cerr << "match2: " << e.what() << "\n";
+        return 2;
+    }
 }

@@ -1,0 +1,33 @@
+#include "app/AppOptions.h"
+
+namespace m2 {
+
+void AppOptions::AddTo(CLI::App& app) {
+    app.add_option_function<std::string>(
+           "--content",
+           [this](const std::string& value) {
+               ContentRoots.clear();
+               size_t start = 0;
+               while (start <= value.size()) {
+                   size_t colon = value.find(':', start);
+                   std::string part = value.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+                   if (!part.empty()) ContentRoots.emplace_back(part);
+                   if (colon == std::string::npos) break;
+                   start = colon + 1;
+               }
+           },
+           "Packaged content folders, ':'-separated; the first that has a file wins (env MATCH2_CONTENT)")
+        ->type_name("DIR");
+    app.add_option("--storage", StorageRoot, "Writable folder for the profile and editor files (env MATCH2_STORAGE)")
+        ->type_name("DIR");
+}
+
+eng::EngineOptions AppOptions::EngineOptionsWithSeed(uint64_t seed) const {
+    eng::EngineOptions o;
+    o.Seed = seed;
+    o.ContentRoots = ContentRoots;
+    o.StorageRoot = StorageRoot;
+    return o;
+}
+
+}  // namespace m2
