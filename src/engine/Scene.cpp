@@ -127,6 +127,7 @@ void GameObject::Destroy() {
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->_owner = this;
     _components.push_back(std::move(c));
+    _components.back()->OnAttach();
 }
 
 ObjectStore::ObjectStore(Engine& engine) : _engine(engine) {}

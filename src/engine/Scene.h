@@ -42,6 +42,9 @@ public:
     // Starts a frame task owned by this component's object.
     TaskRef StartTask(Task task);
 
+    // Called once the component belongs to its object (Owner() and GetEngine() work), before
+    // AddComponent returns; the caller has not set any field yet.
+    virtual void OnAttach() {}
     // Called when the owner is destroyed, before any memory is released.
     virtual void OnDestroy() {}
     // Per-frame advance in the tween phase, for components registered with Engine::AddTicker.

@@ -1,0 +1,26 @@
+#pragma once
+#include "presentation/ViewTemplate.h"
+
+namespace m2 {
+
+// Supplies instances of the plain piece view. Instances are made afresh and destroyed when
+// released, never reused: a reused view would carry the tweens and tints of its last piece.
+class ChipPool {
+public:
+    ChipPool(ViewTemplate view, int initialCount, eng::GameObject* parent);
+
+    // A new instance under `parent` (the pool's parent when null). Raises when the view is missing.
+    eng::GameObject* GetObject(eng::GameObject* parent);
+    void Destroy(eng::GameObject* instance);
+
+    const ViewTemplate& View() const { return _view; }
+    int InitialCount() const { return _initialCount; }
+
+private:
+    ViewTemplate _view;
+    int _initialCount;
+    eng::ObjRef _parent;
+    eng::Engine* _engine;
+};
+
+}  // namespace m2

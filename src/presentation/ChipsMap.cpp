@@ -1,0 +1,88 @@
+#include "presentation/ChipsMap.h"
+
+#include "engine/Error.h"
+#include "presentation/DictExtensions.h"
+
+namespace m2 {
+namespace {
+
+struct State {
+    eng::Handle<ChipsMap> instance;
+    eng::Engine* engine = nullptr;
+    std::map<std::string, ViewTemplate> map;
+    std::unique_ptr<ChipPool> pool;
+    ViewTemplate plain, block;
+};
+thread_local State tState;
+
+}  // namespace
+
+const std::vector<std::pair<const char*, ChipsMap::Slot>>& ChipsMap::FixedSlots() {
+    static const std::vector<std::pair<const char*, Slot>> slots = {
+        {"cans", &ChipsMap::cans},         {"bottles", &ChipsMap::bottles},   {"basket2", &ChipsMap::basket2},
+        {"basket3", &ChipsMap::basket3},   {"basket5", &ChipsMap::basket5},   {"pearl", &ChipsMap::pearl},
+        {"watermelon", &ChipsMap::watermelon}, {"duck", &ChipsMap::duck},     {"lamp", &ChipsMap::lamp},
+        {"big_pinyata", &ChipsMap::big_pinyata},
+    };
+    return slots;
+}
+
+const std::vector<std::string>& ChipsMap::FixedNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const auto& [name, slot] : FixedSlots()) n.emplace_back(name);
+        return n;
+    }();
+    return names;
+}
+
+void ChipsMap::Init(eng::GameObject* parent) {
+    tState = State{};
+    tState.instance = this;
+    tState.engine = &GetEngine();
+    for (const auto& [name, slot] : FixedSlots()) AddUnique(tState.map, std::string(name), this->*slot);
+    for (const auto& [name, view] : ChipsMapList) AddUnique(tState.map, name, view);
+    tState.plain = Chip;
+    tState.block = Block;
+    tState.pool = std::make_unique<ChipPool>(Chip, kPoolSize, parent ? parent : Owner());
+}
+
+ChipsMap* ChipsMap::Instance() { return tState.instance.Get(); }
+void ChipsMap::Reset() { tState = State{}; }
+const std::map<std::string, ViewTemplate>& ChipsMap::Map() { return tState.map; }
+ChipPool* ChipsMap::Pool() { return tState.pool.get(); }
+ViewTemplate ChipsMap::PlainView() { return tState.plain; }
+ViewTemplate ChipsMap::BlockView() { return tState.block; }
+
+ViewTemplate ChipsMap::Get(const std::string& id) { return SafeGet(tState.map, id); }
+
+ViewTemplate ChipsMap::GetPrefab(const std::string& id) {
+    auto it = tState.map.find(id);
+    if (it == tState.map.end()) throw eng::Error("Chips Map : prefab not found : " + id);
+    return it->second;
+}
+
+eng::GameObject* ChipsMap::Create(const std::string& id, eng::GameObject* parent) {
+    return Create(GetPrefab(id), parent);
+}
+
+eng::GameObject* ChipsMap::Create(const ViewTemplate& view, eng::GameObject* parent) {
+    if (!view.IsNull() && view == tState.plain && tState.pool) return tState.pool->GetObject(parent);
+    eng::GameObject* obj = view.Instantiate(EngineFor(parent, tState.engine), parent);
+    if (!obj) throw eng::Error("Chips Map : prefab is null");
+    return obj;
+}
+
+void ChipsMap::Destroy(eng::GameObject* instance, const ViewTemplate& origin) {
+    if (!instance) return;
+    if (!origin.IsNull() && origin == tState.plain && tState.pool) tState.pool->Destroy(instance);
+    else instance->Destroy();
+}
+
+eng::GameObject* ChipsMap::CreateSilent(const ViewTemplate& view, eng::Vec3 position, eng::GameObject* parent) {
+    eng::GameObject* obj = view.Instantiate(EngineFor(parent, tState.engine), parent);
+    if (obj) obj->SetPosition(position);
+    return obj;
+}
+
+}  // namespace m2

@@ -1,0 +1,97 @@
+#include "presentation/Loc.h"
+
+#include <vector>
+
+#include "core/UiMode.h"
+#include "engine/Engine.h"
+#include "engine/Error.h"
+#include "engine/Log.h"
+#include "engine/SystemLanguage.h"
+
+namespace m2 {
+
+void to_json(nlohmann::json& j, const LocData& d) { j = nlohmann::json{{"Guide", d.Guide}, {"Text", d.Text}}; }
+
+void from_json(const nlohmann::json& j, LocData& d) {
+    d = LocData{};
+    if (auto it = j.find("Guide"); it != j.end() && !it->is_null()) it->get_to(d.Guide);
+    if (auto it = j.find("Text"); it != j.end() && !it->is_null()) it->get_to(d.Text);
+}
+
+namespace {
+
+struct State {
+    eng::Resources* res = nullptr;
+    std::optional<LocData> data;
+    std::string locale;
+    std::vector<std::pair<int, std::function<void()>>> listeners;
+    int nextId = 1;
+};
+thread_local State tState;
+
+eng::Resources& ResourcesOf() {
+    if (tState.res) return *tState.res;
+    if (eng::Engine* e = eng::Engine::Current()) return e->Res();
+    throw eng::Error("Loc : no resources");
+}
+
+std::optional<std::string> Lookup(const std::map<std::string, std::string> LocData::*table, const std::string& id) {
+    if (!tState.data) return std::nullopt;
+    const auto& map = (*tState.data).*table;
+    if (auto it = map.find(id); it != map.end()) return it->second;
+    eng::Log::Warning("Loc  : !<" + id + ">");
+    return "<" + id + ">";
+}
+
+}  // namespace
+
+std::string Loc::StartLocale(const std::string& forcedLocale, const std::string& systemLanguage) {
+    if (!forcedLocale.empty()) return forcedLocale;
+    if (systemLanguage == "ru" || systemLanguage == "uk" || systemLanguage == "be") return "ru";
+    return "en";
+}
+
+std::string Loc::ConfigFolder() { return GameMode::IsTests() ? "v2/Configs/" : "v/Configs/"; }
+
+void Loc::Init(eng::Resources& res, const std::string& forcedLocale) {
+    tState.res = &res;
+    ChangeLanguage(StartLocale(forcedLocale, eng::SystemLanguage()));
+}
+
+void Loc::ChangeLanguage(const std::string& locale) {
+    const std::string path = ConfigFolder() + "Locale/" + locale + ".json";
+    auto text = ResourcesOf().LoadText(path.substr(0, path.size() - 5));
+    if (!text) throw eng::Error("LoadJson: File not found: " + path);
+    tState.data = nlohmann::json::parse(*text).get<LocData>();
+    tState.locale = locale;
+    // A callback may add or remove listeners: call those present now and still registered.
+    std::vector<int> ids;
+    for (const auto& [id, cb] : tState.listeners) ids.push_back(id);
+    for (int id : ids) {
+        for (const auto& [lid, cb] : tState.listeners) {
+            if (lid != id) continue;
+            auto call = cb;
+            if (call) call();
+            break;
+        }
+    }
+}
+
+std::optional<std::string> Loc::Get(const std::string& id) { return Lookup(&LocData::Text, id); }
+std::optional<std::string> Loc::GetGuide(const std::string& id) { return Lookup(&LocData::Guide, id); }
+const std::optional<LocData>& Loc::Data() { return tState.data; }
+const std::string& Loc::Locale() { return tState.locale; }
+
+int Loc::AddOnLangChanged(std::function<void()> callback) {
+    int id = tState.nextId++;
+    tState.listeners.emplace_back(id, std::move(callback));
+    return id;
+}
+
+void Loc::RemoveOnLangChanged(int id) {
+    std::erase_if(tState.listeners, [id](const auto& l) { return l.first == id; });
+}
+
+void Loc::Reset() { tState = State{}; }
+
+}  // namespace m2

@@ -1,0 +1,223 @@
+#include "presentation/PresentationSet.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/Components.h"
+#include "engine/SortingLayers.h"
+#include "presentation/ChipsMap.h"
+#include "presentation/ColorsMap.h"
+#include "presentation/EasingsMap.h"
+#include "presentation/FxMap.h"
+#include "presentation/ImageMap.h"
+#include "presentation/PieceView.h"
+#include "presentation/Prefabs.h"
+#include "presentation/SoundChannelsMap.h"
+#include "presentation/SoundManager.h"
+#include "presentation/TemplateBuilders.h"
+
+namespace m2 {
+using namespace templates;
+
+namespace {
+
+// The counter view over a linked block: members go under "LinkedChips", the badge and its
+// number draw above them.
+eng::GameObject* BuildBlock(eng::Engine& e, eng::GameObject* parent) {
+    eng::GameObject* root = e.CreateObject("Block", parent);
+    e.CreateObject("LinkedChips", root);
+    eng::GameObject* badge = e.CreateObject("Badge", root);
+    badge->LocalPosition = {0.3f, 0.3f, 0};
+    auto* r = badge->AddComponent<eng::SpriteRenderer>();
+    SetSpriteByName(*r, "block_badge");
+    r->SortingOrder = 30;
+    eng::GameObject* label = e.CreateObject("Text", badge);
+    auto* t = label->AddComponent<eng::Text>();
+    t->FontSize = 40;
+    t->Bold = true;
+    t->Outline = {0, 0, 0, 1};
+    t->SortingOrder = 31;
+    return root;
+}
+
+eng::GameObject* BuildBorder(eng::Engine& e, eng::GameObject* parent, const std::string& name) {
+    eng::GameObject* root = e.CreateObject("border" + name, parent);
+    auto* r = root->AddComponent<eng::SpriteRenderer>();
+    SetSpriteByName(*r, "border_" + name);
+    r->SortingLayerId = eng::SortingLayers::IdOf("bg");
+    r->SortingOrder = name == "0" ? 0 : 1;  // edges draw over the cell tiles they touch
+    return root;
+}
+
+// An event icon for the map's side panels: the events' own component finds its parts by name.
+eng::GameObject* BuildEventIcon(eng::Engine& e, eng::GameObject* parent, const std::string& id) {
+    eng::GameObject* root = e.CreateObject(id, parent);
+    root->AddComponent<eng::RectTransform>()->SizeDelta = {180, 180};
+    auto part = [&](const char* name, eng::Vec2 pos, eng::Vec2 size) {
+        eng::GameObject* o = e.CreateObject(name, root);
+        auto* rt = o->AddComponent<eng::RectTransform>();
+        rt->Set({0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+        return o;
+    };
+    eng::GameObject* btn = part("Btn", {0, 0}, {180, 180});
+    auto* frame = btn->AddComponent<eng::SpriteRenderer>();
+    SetSpriteByName(*frame, "event_frame");
+    frame->RaycastTarget = true;
+    btn->AddComponent<eng::Button>();
+    auto* icon = part("Icon", {0, 10}, {140, 140})->AddComponent<eng::SpriteRenderer>();
+    SetSpriteByName(*icon, "event_" + id);
+    icon->SortingOrder = 1;
+    auto* counter = part("Counter", {60, 60}, {70, 50})->AddComponent<eng::Text>();
+    counter->FontSize = 32;
+    counter->Bold = true;
+    counter->Outline = {0, 0, 0, 1};
+    counter->SortingOrder = 2;
+    auto* timer = part("Timer", {0, -75}, {180, 44})->AddComponent<eng::Text>();
+    timer->FontSize = 28;
+    timer->Outline = {0, 0, 0, 1};
+    timer->SortingOrder = 2;
+    return root;
+}
+
+bool HasEffect(const std::string& name) {
+    const auto& defs = EffectDefs();
+    return std::any_of(defs.begin(), defs.end(), [&](const FxDef& d) { return d.Name == name; });
+}
+
+bool IsFixedOrField(const std::string& name) {
+    for (const auto& [n, slot] : FxMap::FixedSlots())
+        if (name == n) return true;
+    for (const auto& [n, slot] : FxMap::FieldSlots())
+        if (name == n) return true;
+    return false;
+}
+
+std::vector<Easing> DesignerEasings() {
+    using eng::AnimationCurve;
+    using eng::Keyframe;
+    // Flights to the target counters: x and y eased apart so the piece travels on a curve.
+    Easing arc{"fly_arc", AnimationCurve::EaseInOut(0, 0, 1, 1),
+               AnimationCurve({Keyframe{0, 0, 0, 2.2f}, Keyframe{0.65f, 1.12f, 0, 0}, Keyframe{1, 1, 0, 0}}), 0.8f};
+    Easing drop{"fly_drop", AnimationCurve::Linear(0, 0, 1, 1),
+                AnimationCurve({Keyframe{0, 0, 0, -1}, Keyframe{0.3f, -0.15f, 0, 0}, Keyframe{1, 1, 2.5f, 0}}), 0.7f};
+    Easing fast{"fly_fast", AnimationCurve::EaseInOut(0, 0, 1, 1), AnimationCurve::EaseInOut(0, 0, 1, 1), 0.5f};
+    return {arc, drop, fast};
+}
+
+std::vector<ColorInfo> DesignerColors() {
+    return {
+        {"red", {0.93f, 0.22f, 0.22f, 1}},  {"green", {0.3f, 0.8f, 0.3f, 1}},  {"blue", {0.25f, 0.5f, 0.95f, 1}},
+        {"yellow", {1.0f, 0.85f, 0.2f, 1}}, {"orange", {1.0f, 0.55f, 0.15f, 1}}, {"violet", {0.65f, 0.35f, 0.9f, 1}},
+    };
+}
+
+}  // namespace
+
+const std::vector<std::string>& PresentationSet::ImageMapIds() {
+    static const std::vector<std::string> ids = {
+        "coins",          "hearts",          "infinite_heart",     "booster_single",    "booster_vertical",
+        "booster_horizontal", "booster_randomize", "prelevel_bomb", "prelevel_rocket", "prelevel_disco",
+    };
+    return ids;
+}
+
+void PresentationSet::RegisterTemplates(eng::Engine& engine) {
+    auto& t = engine.Templates();
+    // The tables are static, so the factories refer to their records.
+    for (const FxDef& d : EffectDefs()) {
+        const FxDef* def = &d;
+        t.Register(FxName(d.Name), [def](eng::Engine& e, eng::GameObject* p) { return BuildFx(e, p, *def); });
+    }
+    for (const FxDef& d : ComboDefs()) {
+        const FxDef* def = &d;
+        t.Register(PrefabName(d.Name), [def](eng::Engine& e, eng::GameObject* p) { return BuildFx(e, p, *def); });
+    }
+    for (const PieceDef& d : PieceDefs()) {
+        const PieceDef* def = &d;
+        t.Register(ChipName(d.Name), [def](eng::Engine& e, eng::GameObject* p) { return BuildPiece(e, p, *def); });
+    }
+    t.Register(ChipName("Block"), [](eng::Engine& e, eng::GameObject* p) { return BuildBlock(e, p); });
+    for (const std::string& n : BorderNames())
+        t.Register(Prefabs::kBorderPath + n, [n](eng::Engine& e, eng::GameObject* p) { return BuildBorder(e, p, n); });
+    for (const std::string& id : EventIconIds())
+        t.Register(IconName(id), [id](eng::Engine& e, eng::GameObject* p) { return BuildEventIcon(e, p, id); });
+}
+
+PresentationSet PresentationSet::Install(eng::Engine& engine, eng::GameObject* parent) {
+    RegisterTemplates(engine);
+    PresentationSet s;
+    s.Root = engine.CreateObject("Presentation", parent);
+
+    s.PrefabsMap = s.Root->AddComponent<Prefabs>();
+    s.PrefabsMap->ComboBombBomb = ViewTemplate(PrefabName("ComboBombBomb"));
+    s.PrefabsMap->ComboRocketBomb = ViewTemplate(PrefabName("ComboRocketBomb"));
+    s.PrefabsMap->ComboDiscoDisco = ViewTemplate(PrefabName("ComboDiscoDisco"));
+    s.PrefabsMap->ComboDiscoBomb = ViewTemplate(PrefabName("ComboDiscoBomb"));
+    s.PrefabsMap->ComboDiscoRocket = ViewTemplate(PrefabName("ComboDiscoRocket"));
+    s.PrefabsMap->DiscoRay = ViewTemplate(FxName("discoRay"));
+    for (const std::string& id : EventIconIds()) s.PrefabsMap->UiEventIconList.emplace_back(id, ViewTemplate(IconName(id)));
+
+    s.Fx = s.Root->AddComponent<FxMap>();
+    for (const auto& [name, slot] : FxMap::FixedSlots())
+        if (HasEffect(name)) s.Fx->*slot = ViewTemplate(FxName(name));
+    for (const auto& [name, slot] : FxMap::FieldSlots())
+        if (HasEffect(name)) s.Fx->*slot = ViewTemplate(FxName(name));
+    for (const FxDef& d : EffectDefs())
+        if (!IsFixedOrField(d.Name)) s.Fx->FxMapList.emplace_back(d.Name, ViewTemplate(FxName(d.Name)));
+
+    s.Images = s.Root->AddComponent<ImageMap>();
+    auto uiSprites = engine.Res().LoadSprites(kUiArtFolder);
+    for (const std::string& id : ImageMapIds()) {
+        auto it = std::find_if(uiSprites.begin(), uiSprites.end(), [&](const eng::Sprite* sp) { return sp->Name == "icon_" + id; });
+        if (it != uiSprites.end()) s.Images->kv.emplace_back(id, *it);
+    }
+
+    s.Chips = s.Root->AddComponent<ChipsMap>();
+    for (const auto& [name, slot] : ChipsMap::FixedSlots()) s.Chips->*slot = ViewTemplate(ChipName(name));
+    s.Chips->Chip = ViewTemplate(ChipName("Chip"));
+    s.Chips->Block = ViewTemplate(ChipName("Block"));
+
+    s.Easings = s.Root->AddComponent<EasingsMap>();
+    s.Easings->Kv = DesignerEasings();
+    s.Colors = s.Root->AddComponent<ColorsMap>();
+    s.Colors->Kv = DesignerColors();
+
+    s.Sound = s.Root->AddComponent<SoundManager>();
+    s.Sound->Fx = &engine.CreateAudioSource();
+    s.Sound->Music = &engine.CreateAudioSource();
+    s.Sound->Music->SetVolume(0.6f);
+    s.Channels = s.Root->AddComponent<SoundChannelsMap>();
+    s.Channels->Default = &engine.CreateAudioSource();
+    return s;
+}
+
+std::vector<std::string> PresentationSet::SpriteNames() {
+    std::set<std::string> names;
+    auto addFx = [&](const FxDef& d) {
+        for (const auto& p : d.Parts) names.insert(p.Sprite);
+        for (const auto& b : d.Bursts) names.insert(b.Sprite);
+    };
+    for (const auto& d : EffectDefs()) addFx(d);
+    for (const auto& d : ComboDefs()) addFx(d);
+    for (const auto& d : PieceDefs())
+        for (const std::string* n : {&d.Body, &d.Item, &d.Extra})
+            if (!n->empty()) names.insert(*n);
+    names.insert("block_badge");
+    for (const auto& n : BorderNames()) names.insert("border_" + n);
+    names.insert("event_frame");
+    for (const auto& id : EventIconIds()) names.insert("event_" + id);
+    for (const auto& id : ImageMapIds()) names.insert("icon_" + id);
+    return {names.begin(), names.end()};
+}
+
+std::vector<std::string> PresentationSet::ChannelClips() {
+    std::set<std::string> clips;
+    for (const auto& d : EffectDefs()) {
+        if (d.Channel.empty()) continue;
+        if (d.ChannelClips.empty()) clips.insert(d.Channel);
+        for (const auto& c : d.ChannelClips) clips.insert(c);
+    }
+    return {clips.begin(), clips.end()};
+}
+
+}  // namespace m2

@@ -1,0 +1,65 @@
+#include "presentation/SoundChannelsMap.h"
+
+#include "engine/Engine.h"
+#include "presentation/SoundManager.h"
+
+namespace m2 {
+namespace {
+thread_local eng::Handle<SoundChannelsMap> tInstance;
+}
+
+void Channel::InitFrom(const ChannelInfo& info) {
+    Id = info.Id;
+    Clips = info.Clips.empty() ? std::vector<std::string>{info.Id} : info.Clips;
+    Name = info.Name;
+    VolumeScale = info.VolumeScale;
+}
+
+SoundChannelsMap* SoundChannelsMap::Instance() { return tInstance.Get(); }
+void SoundChannelsMap::Reset() { tInstance = {}; }
+
+void SoundChannelsMap::Init() {
+    tInstance = this;
+    ActiveChannels.clear();
+    if (!Default) Default = &GetEngine().CreateAudioSource();
+}
+
+void SoundChannelsMap::PlayChannel(const ChannelInfo& info) {
+    SoundManager* sound = SoundManager::Instance();
+    if (sound && !sound->SoundOn()) return;
+    if (!Default) Default = &GetEngine().CreateAudioSource();
+
+    auto it = ActiveChannels.find(info.Id);
+    if (it == ActiveChannels.end()) {
+        it = ActiveChannels.emplace(info.Id, Channel{}).first;
+        it->second.InitFrom(info);
+    } else if (info.ForceTestInit) {
+        it->second.InitFrom(info);
+    }
+    Channel& ch = it->second;
+
+    double now = GetEngine().Time();
+    if (now - ch.LastPlay < info.PlayGap) return;
+    ch.LastPlay = now;
+    if (ch.Clips.empty()) return;
+
+    // Looks only: the play's own random sequence must not move.
+    eng::Random& r = GetEngine().CosmeticRandom();
+    Default->SetPitch(r.Range(info.PitchMin, info.PitchMax));
+    const std::string& clip =
+        ch.Clips.size() == 1 ? ch.Clips[0] : ch.Clips[r.Range(0, static_cast<int>(ch.Clips.size()))];
+    Default->PlayOneShot(clip, info.VolumeScale);
+    SoundManager::ReportFx(clip);
+}
+
+void SoundChannelItem::OnAttach() { GetEngine().AddTicker(this); }
+
+void SoundChannelItem::Tick(float, float) {
+    bool shown = Owner()->ActiveInHierarchy();
+    if (shown && !_shown) {
+        if (auto* map = SoundChannelsMap::Instance()) map->PlayChannel(Info);
+    }
+    _shown = shown;
+}
+
+}  // namespace m2

@@ -1,0 +1,101 @@
+#include "presentation/SoundManager.h"
+
+#include "core/UiMode.h"
+#include "engine/Engine.h"
+
+namespace m2 {
+namespace {
+thread_local eng::Handle<SoundManager> tInstance;
+}
+
+SoundManager* SoundManager::Instance() { return tInstance.Get(); }
+void SoundManager::Reset() { tInstance = {}; }
+
+void SoundManager::ReportFx(const std::string& clip) {
+    if (auto* sm = Instance(); sm && sm->CbFxPlayed) sm->CbFxPlayed(clip);
+}
+
+void SoundManager::EnsureSources() {
+    if (!Fx) Fx = &GetEngine().CreateAudioSource();
+    if (!Music) Music = &GetEngine().CreateAudioSource();
+}
+
+void SoundManager::Init(bool soundOn, bool musicOn) {
+    tInstance = this;
+    EnsureSources();
+    SetSoundOn(soundOn);
+    SetMusicOn(musicOn);
+    MusicVolume = Music->Volume();
+}
+
+bool SoundManager::SoundOn() const { return Fx && !Fx->Mute(); }
+void SoundManager::SetSoundOn(bool on) {
+    EnsureSources();
+    Fx->SetMute(!on);
+}
+bool SoundManager::MusicOn() const { return Music && !Music->Mute(); }
+void SoundManager::SetMusicOn(bool on) {
+    EnsureSources();
+    Music->SetMute(!on);
+}
+
+void SoundManager::PlayFx(const std::string& clip) {
+    if (clip.empty()) return;
+    EnsureSources();
+    if (GameMode::IsTests()) {
+        Fx->PlayOneShot(clip);
+    } else {
+        Fx->SetClip(clip);
+        Fx->Play();
+    }
+    ReportFx(clip);
+}
+
+void SoundManager::PlayMusic(const std::string& clip) {
+    EnsureSources();
+    _fade.Kill();
+    _pending.clear();
+    Music->SetClip(clip);
+    Music->SetLoop(true);
+    Music->Play();
+}
+
+const std::string& SoundManager::MusicTarget() const {
+    static const std::string none;
+    if (_fade && !_pending.empty()) return _pending;
+    return Music ? Music->Clip() : none;
+}
+
+void SoundManager::CrossFade(const std::string& clip, bool loop, float fadeOut, float fadeIn) {
+    EnsureSources();
+    // Compared with the track a running fade is heading to, so that going back to the playing
+    // track during a fade does not end on the other one.
+    if (clip.empty() || clip == MusicTarget()) return;
+    _fade.Kill();
+    _pending = clip;
+    auto& tweens = GetEngine().Tweens();
+    eng::AudioSource* music = Music;
+    auto setVolume = [music](float v) { music->SetVolume(v); };
+    _fade = tweens.Float(Owner(), music->Volume(), 0, fadeOut, setVolume).SetEase(eng::Ease::Linear);
+    _fade.OnComplete([this, clip, loop, fadeIn, setVolume] {
+        Music->SetClip(clip);
+        Music->SetLoop(loop);
+        Music->SetVolume(0);
+        Music->Play();
+        _fade = GetEngine().Tweens().Float(Owner(), 0, MusicVolume, fadeIn, setVolume).SetEase(eng::Ease::Linear);
+    });
+}
+
+const std::string& SoundManager::Pick(const std::vector<std::string>& clips) {
+    static const std::string none;
+    if (clips.empty()) return none;
+    // Looks only: the play's own random sequence must not move.
+    return clips[GetEngine().CosmeticRandom().Range(0, static_cast<int>(clips.size()))];
+}
+
+void SoundManager::ChangeMusic(const std::string& clip, bool loop) { CrossFade(clip, loop, 1.0f, 1.0f); }
+void SoundManager::ChangeMusic(const std::vector<std::string>& clips, bool loop) { ChangeMusic(Pick(clips), loop); }
+void SoundManager::ChangeMusic(const std::string& clip) { CrossFade(clip, true, 0.5f, 0.3f); }
+void SoundManager::ChangeMusic(const std::vector<std::string>& clips) { ChangeMusic(Pick(clips)); }
+
+}  // namespace m2

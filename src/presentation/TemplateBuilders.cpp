@@ -1,0 +1,177 @@
+#include "presentation/TemplateBuilders.h"
+
+#include <memory>
+
+#include "engine/Components.h"
+#include "engine/SortingLayers.h"
+#include "presentation/FxMono.h"
+#include "presentation/Images.h"
+#include "presentation/PieceView.h"
+#include "presentation/SoundChannelsMap.h"
+
+namespace m2::templates {
+namespace {
+
+int LayerId(const std::string& name) {
+    int id = eng::SortingLayers::IdOf(name);
+    return id < 0 ? 0 : id;
+}
+
+eng::Vec3 Scaled(eng::Vec3 stretch, float s) { return {stretch.x * s, stretch.y * s, stretch.z}; }
+
+void Animate(eng::Engine& e, eng::GameObject* o, eng::SpriteRenderer* r, const FxPart& p) {
+    auto& tw = e.Tweens();
+    if (p.From != p.To) {
+        auto t = tw.Scale(o, Scaled(p.Stretch, p.To), p.Time);
+        t.SetEase(p.Pulse ? eng::Ease::InOutSine : eng::Ease::OutQuad);
+        if (p.Pulse) t.SetLoops(-1, eng::LoopType::Yoyo);
+    }
+    if (p.Alpha != p.Tint.a && !p.Pulse) tw.Fade(r, p.Alpha, p.Time).SetEase(eng::Ease::InQuad);
+    if (p.Spin != 0) tw.LocalRotate(o, p.Rotation + p.Spin, p.Time).SetEase(eng::Ease::OutQuad);
+}
+
+// Bursts emit where the effect stands, so they wait for the caller to place it.
+eng::Task PlayBursts(std::vector<eng::Handle<eng::ParticleBurst>> bursts) {
+    co_await eng::NextFrame();
+    for (auto& b : bursts)
+        if (b) b->Play();
+}
+
+}  // namespace
+
+void SetSpriteByName(eng::SpriteRenderer& r, const std::string& name) {
+    r.SpriteRef = Images::Find(name);
+    r.SpriteName = name;
+}
+
+eng::GameObject* BuildFx(eng::Engine& e, eng::GameObject* parent, const FxDef& def) {
+    eng::GameObject* root = e.CreateObject(def.Name, parent);
+    const int layer = LayerId(def.Layer);
+
+    for (const FxPart& p : def.Parts) {
+        eng::GameObject* o = e.CreateObject(p.Sprite, root);
+        o->LocalPosition = p.Offset;
+        o->LocalRotation = p.Rotation;
+        o->LocalScale = Scaled(p.Stretch, p.From);
+        auto* r = o->AddComponent<eng::SpriteRenderer>();
+        SetSpriteByName(*r, p.Sprite);
+        r->Tint = p.Tint;
+        r->SortingLayerId = layer;
+        r->SortingOrder = def.Order + p.Order;
+        if (p.Delay <= 0) {
+            Animate(e, o, r, p);
+            continue;
+        }
+        o->SetActive(false);
+        eng::Handle<eng::SpriteRenderer> hr(r);
+        eng::DelayCall(root, p.Delay, [&e, hr, p] {
+            if (!hr) return;
+            hr->Owner()->SetActive(true);
+            Animate(e, hr->Owner(), hr.Get(), p);
+        });
+    }
+
+    std::vector<eng::Handle<eng::ParticleBurst>> bursts;
+    for (const FxBurst& b : def.Bursts) {
+        eng::GameObject* o = e.CreateObject("burst", root);
+        auto* pb = o->AddComponent<eng::ParticleBurst>();
+        pb->SpriteRef = Images::Find(b.Sprite);
+        pb->Tint = b.Tint;
+        pb->Count = b.Count;
+        pb->Speed = b.Speed;
+        pb->Lifetime = b.Life;
+        pb->StartSize = b.Size;
+        pb->Gravity = b.Gravity;
+        pb->SortingLayerId = layer;
+        pb->SortingOrder = def.Order + 5;
+        bursts.emplace_back(pb);
+    }
+    if (!bursts.empty()) e.Tasks().Start(root, PlayBursts(std::move(bursts)));
+
+    auto* fx = root->AddComponent<FxMono>();
+    fx->DestroyDelay = def.DestroyDelay;
+    fx->DismissDelay = def.DismissDelay;
+    for (eng::GameObject* child : root->Children()) fx->UsefullRefs.push_back(child->Ref());
+
+    if (def.ByEvent) {
+        fx->WaitForEvent = fx->WaitForDismissEvent = fx->WaitForDestroyEvent = true;
+        auto* anim = root->AddComponent<eng::Animator>();
+        eng::Animator::Clip clip;
+        clip.Duration = def.DestroyDelay;
+        clip.Events = {{def.DismissDelay, FxMono::kDismissEvent}, {def.DestroyDelay, FxMono::kDestroyEvent}};
+        anim->AddClip("play", clip);
+        fx->ListenTo(*anim);
+        anim->SetTrigger("play");
+    }
+    if (def.Skeleton) {
+        fx->WaitForEvent = fx->WaitForDismissEvent = fx->WaitForDestroyEvent = true;
+        auto data = std::make_shared<eng::SkeletonData>();
+        data->Animations["animation"] = {def.DestroyDelay, def.SkeletonEvents};
+        data->Skins = def.Skins;
+        auto* skel = root->AddComponent<eng::SkeletonAnimation>();
+        skel->Data = data;
+        eng::Handle<FxMono> hfx(fx);
+        // Callers that take these callbacks over must end the effect themselves.
+        skel->CbEvent = [hfx](const std::string&) {
+            if (hfx) hfx->DismissEvent();
+        };
+        skel->CbComplete = [hfx](const std::string&) {
+            if (hfx) hfx->DestroyEvent();
+        };
+        skel->SetAnimation("animation", false);
+    }
+    if (!def.Channel.empty()) {
+        auto* item = root->AddComponent<SoundChannelItem>();
+        item->Info.Id = def.Channel;
+        item->Info.Clips = def.ChannelClips;
+        item->Info.PlayGap = def.ChannelGap;
+    }
+    fx->Start();
+    return root;
+}
+
+eng::GameObject* BuildPiece(eng::Engine& e, eng::GameObject* parent, const PieceDef& def) {
+    eng::GameObject* root = e.CreateObject(def.Name, parent);
+    auto* view = root->AddComponent<PieceView>();
+    view->Width = def.W;
+    view->Height = def.H;
+
+    // A multi-cell view stands on its top-left cell; its body sits in the middle of the cells.
+    eng::GameObject* body = root;
+    const eng::Vec3 centre{(def.W - 1) * 0.5f, -(def.H - 1) * 0.5f, 0};
+    if (def.W > 1 || def.H > 1) {
+        body = e.CreateObject("Body", root);
+        body->LocalPosition = centre;
+    }
+    auto* main = body->AddComponent<eng::SpriteRenderer>();
+    if (!def.Body.empty()) SetSpriteByName(*main, def.Body);
+    view->Renderer = main;
+
+    for (size_t i = 0; i < def.Items.size(); ++i) {
+        eng::GameObject* item = e.CreateObject(std::to_string(i), root);
+        item->LocalPosition = centre + def.Items[i];
+        item->LocalScale = {def.ItemScale, def.ItemScale, 1};
+        auto* r = item->AddComponent<eng::SpriteRenderer>();
+        SetSpriteByName(*r, def.Item);
+        r->SortingOrder = 1;
+        view->DropItems.emplace_back(r);
+    }
+    if (!def.Extra.empty()) {
+        eng::GameObject* extra = e.CreateObject("Light", root);
+        extra->LocalPosition = centre;
+        auto* r = extra->AddComponent<eng::SpriteRenderer>();
+        SetSpriteByName(*r, def.Extra);
+        r->SortingOrder = 2;
+        extra->SetActive(false);
+    }
+
+    // Short clips for the signals the board sends; "die" ends with the event a removal that
+    // waits for its animation listens to.
+    auto* anim = root->AddComponent<eng::Animator>();
+    for (const char* trigger : {"oops", "fall2", "fall3", "hit"}) anim->AddClip(trigger, {0.25f, {}});
+    anim->AddClip("die", {0.4f, {{0.4f, "done"}}});
+    view->Animator = anim;
+    return root;
+}
+
+}  // namespace m2::templates

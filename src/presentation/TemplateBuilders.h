@@ -1,0 +1,89 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Engine.h"
+
+// The data the designer-set templates are built from, and the builders that turn one record into
+// a factory. Shared by the effect, piece and prefab tables of PresentationSet.
+namespace m2::templates {
+
+// One sprite of an effect, scaled, turned and faded over its time.
+struct FxPart {
+    std::string Sprite{};
+    eng::Color Tint = eng::Color::White();
+    float From = 1, To = 1;  // uniform scale at the start and the end
+    float Time = 0.4f;       // of the scale, turn and fade
+    float Alpha = 0;         // alpha at the end (the tint's own alpha keeps it)
+    float Delay = 0;         // hidden until then
+    float Rotation = 0;      // degrees at the start
+    float Spin = 0;          // degrees turned over Time
+    eng::Vec3 Offset{};
+    eng::Vec3 Stretch{1, 1, 1};  // base scale (beams, trails)
+    int Order = 0;           // added to the effect's order
+    bool Pulse = false;      // scale back and forth until the effect ends
+};
+
+// A particle burst, played on the frame after creation (once the effect has been placed).
+struct FxBurst {
+    std::string Sprite{};
+    eng::Color Tint = eng::Color::White();
+    int Count = 10;
+    float Speed = 4;
+    float Life = 0.5f;
+    float Size = 0.2f;
+    float Gravity = -9;
+};
+
+struct FxDef {
+    std::string Name{};
+    std::string Layer = "Default";
+    int Order = 20;
+    std::vector<FxPart> Parts{};
+    std::vector<FxBurst> Bursts{};
+    float DestroyDelay = 0.8f;
+    float DismissDelay = 0.3f;
+    // Life ended by animation events ("dismiss" at DismissDelay, "destroy" at DestroyDelay).
+    bool ByEvent = false;
+    // Skeletal: one animation "animation" of DestroyDelay seconds with these events, these skins;
+    // the first event dismisses, the completion destroys.
+    bool Skeleton = false;
+    std::vector<std::pair<float, std::string>> SkeletonEvents{};
+    std::vector<std::string> Skins{};
+    // A throttled sound played each time the effect is shown (empty: none).
+    std::string Channel{};
+    std::vector<std::string> ChannelClips{};
+    float ChannelGap = 0.8f;
+};
+
+// A piece view: a body sprite and child items named by index that hide or fly one by one.
+struct PieceDef {
+    std::string Name{};
+    std::string Body{};  // the view's own sprite; empty for the plain view (the game sets it)
+    int W = 1, H = 1;
+    std::string Item{};
+    std::vector<eng::Vec3> Items{};  // item positions around the body's centre
+    float ItemScale = 0.45f;
+    std::string Extra{};             // a child named "Light", hidden until the game shows it
+};
+
+// Sets a renderer's sprite by name; the sprite may not be loaded yet (the name is kept).
+void SetSpriteByName(eng::SpriteRenderer& r, const std::string& name);
+
+eng::GameObject* BuildFx(eng::Engine& e, eng::GameObject* parent, const FxDef& def);
+eng::GameObject* BuildPiece(eng::Engine& e, eng::GameObject* parent, const PieceDef& def);
+
+const std::vector<FxDef>& EffectDefs();      // FxMap names, FxMapList extras and fields
+const std::vector<FxDef>& ComboDefs();       // the Prefabs' combination introductions
+const std::vector<PieceDef>& PieceDefs();    // the plain view and the ChipsMap names
+const std::vector<std::string>& BorderNames();
+const std::vector<std::string>& EventIconIds();
+
+// The template name of an effect, a piece view, a prefab field and an event icon.
+inline std::string FxName(const std::string& n) { return "fx/" + n; }
+inline std::string ChipName(const std::string& n) { return "chips/" + n; }
+inline std::string PrefabName(const std::string& n) { return "prefabs/" + n; }
+inline std::string IconName(const std::string& n) { return "icons/" + n; }
+
+}  // namespace m2::templates

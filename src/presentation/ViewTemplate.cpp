@@ -1,0 +1,19 @@
+#include "presentation/ViewTemplate.h"
+
+#include "engine/Error.h"
+
+namespace m2 {
+
+eng::GameObject* ViewTemplate::Instantiate(eng::Engine& engine, eng::GameObject* parent) const {
+    if (_name.empty()) return nullptr;
+    return engine.Templates().Instantiate(_name, parent ? parent : engine.Root());
+}
+
+eng::Engine& EngineFor(eng::GameObject* parent, eng::Engine* filledOn) {
+    if (parent) return parent->GetEngine();
+    if (filledOn) return *filledOn;
+    if (eng::Engine* e = eng::Engine::Current()) return *e;
+    throw eng::Error("no engine on this thread");
+}
+
+}  // namespace m2
