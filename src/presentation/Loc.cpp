@@ -2,38 +2,32 @@
 
 #include <vector>
 
-#include "core/UiMode.h"
-#include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
 #include "engine/SystemLanguage.h"
 
 namespace m2 {
 
-void to_json(nlohmann::json& j, const LocData& d) { j = nlohmann::json{{"Guide", d.Guide}, {"Text", d.Text}}; }
+void to_json(Json& j, const LocData& d) {
+    json::Write(j, "Guide", d.Guide);
+    json::Write(j, "Text", d.Text);
+}
 
-void from_json(const nlohmann::json& j, LocData& d) {
-    d = LocData{};
-    if (auto it = j.find("Guide"); it != j.end() && !it->is_null()) it->get_to(d.Guide);
-    if (auto it = j.find("Text"); it != j.end() && !it->is_null()) it->get_to(d.Text);
+void from_json(const Json& j, LocData& d) {
+    json::Read(j, "Guide", d.Guide);
+    json::Read(j, "Text", d.Text);
 }
 
 namespace {
 
 struct State {
-    eng::Resources* res = nullptr;
+    const SaveLoad* files = nullptr;
     std::optional<LocData> data;
     std::string locale;
     std::vector<std::pair<int, std::function<void()>>> listeners;
     int nextId = 1;
 };
 thread_local State tState;
-
-eng::Resources& ResourcesOf() {
-    if (tState.res) return *tState.res;
-    if (eng::Engine* e = eng::Engine::Current()) return e->Res();
-    throw eng::Error("Loc : no resources");
-}
 
 std::optional<std::string> Lookup(const std::map<std::string, std::string> LocData::*table, const std::string& id) {
     if (!tState.data) return std::nullopt;
@@ -51,18 +45,14 @@ std::string Loc::StartLocale(const std::string& forcedLocale, const std::string&
     return "en";
 }
 
-std::string Loc::ConfigFolder() { return GameMode::IsTests() ? "v2/Configs/" : "v/Configs/"; }
-
-void Loc::Init(eng::Resources& res, const std::string& forcedLocale) {
-    tState.res = &res;
+void Loc::Init(const SaveLoad& files, const std::string& forcedLocale) {
+    tState.files = &files;
     ChangeLanguage(StartLocale(forcedLocale, eng::SystemLanguage()));
 }
 
 void Loc::ChangeLanguage(const std::string& locale) {
-    const std::string path = ConfigFolder() + "Locale/" + locale + ".json";
-    auto text = ResourcesOf().LoadText(path.substr(0, path.size() - 5));
-    if (!text) throw eng::Error("LoadJson: File not found: " + path);
-    tState.data = nlohmann::json::parse(*text).get<LocData>();
+    if (!tState.files) throw eng::Error("Loc : ChangeLanguage before Init");
+    tState.data = tState.files->MetaLoadFromFile<LocData>("Locale/" + locale + ".json");
     tState.locale = locale;
     // A callback may add or remove listeners: call those present now and still registered.
     std::vector<int> ids;

@@ -4,9 +4,8 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/Resources.h"
+#include "core/Json.h"
+#include "core/SaveLoad.h"
 
 namespace m2 {
 
@@ -15,8 +14,8 @@ struct LocData {
     std::map<std::string, std::string> Guide;  // guide texts
     std::map<std::string, std::string> Text;   // every other text
 };
-void to_json(nlohmann::json& j, const LocData& d);
-void from_json(const nlohmann::json& j, LocData& d);
+void to_json(Json& j, const LocData& d);
+void from_json(const Json& j, LocData& d);
 
 // The texts of the current language. Lives on the thread of its game; Reset clears it.
 class Loc {
@@ -25,10 +24,11 @@ public:
     // Russian, Ukrainian or Belarusian system language, else "en".
     static std::string StartLocale(const std::string& forcedLocale, const std::string& systemLanguage);
 
-    // Chooses the start locale from the system language (unless forced) and loads it.
-    static void Init(eng::Resources& res, const std::string& forcedLocale = {});
+    // Chooses the start locale from the system language (unless forced) and loads it. The
+    // configuration files are read through `files`, which must outlive the game.
+    static void Init(const SaveLoad& files, const std::string& forcedLocale = {});
     // Loads "Locale/<locale>.json" of the configuration folder, then runs the change callbacks.
-    // A missing file raises "LoadJson: File not found: <path>".
+    // A missing file raises "LoadJson: File not found: <path>"; the loaded language then stays.
     static void ChangeLanguage(const std::string& locale);
 
     // Nothing before the first load; a missing key gives "<key>" and logs a warning.
@@ -43,9 +43,6 @@ public:
     // Callbacks run after each load; the id removes one (a listener must go before it dies).
     static int AddOnLangChanged(std::function<void()> callback);
     static void RemoveOnLangChanged(int id);
-
-    // The configuration folder of the running presentation mode ("v2/Configs/" or "v/Configs/").
-    static std::string ConfigFolder();
 
     static void Reset();
 };

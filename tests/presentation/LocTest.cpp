@@ -45,8 +45,16 @@ private:
 
 class LocTest : public PresentationFixture {
 protected:
+    // The game's configuration file access; Loc keeps a reference to it.
+    SaveLoad& Files() {
+        if (!_files) _files = std::make_unique<SaveLoad>(E().Res(), E().Store());
+        return *_files;
+    }
+    std::unique_ptr<SaveLoad> _files;
+
     void WriteLocale(const std::string& folder, const std::string& locale, const nlohmann::json& text) {
-        WriteFile(folder + "Locale/" + locale + ".json", nlohmann::json{{"Guide", {{"g1", "guide " + locale}}}, {"Text", text}}.dump());
+        WriteFile(folder + "Locale/" + locale + ".json",
+                  nlohmann::json{{"Guide", {{"g1", "guide " + locale}}}, {"Text", text}}.dump());
     }
     void WriteBoth() {
         WriteLocale("v2/Configs/", "en", {{"main.level", "Level"}, {"top.full", "Full"}});
@@ -104,10 +112,10 @@ TEST(SystemLanguage, ReadsTheLocaleVariablesInPrecedence) {
 TEST_F(LocTest, InitFollowsTheSystemLanguageAndForcedLocaleWins) {
     WriteBoth();
     LocaleEnv env(std::nullopt, std::nullopt, "ru_RU.UTF-8");
-    Loc::Init(E().Res());
+    Loc::Init(Files());
     EXPECT_EQ(Loc::Locale(), "ru");
     EXPECT_EQ(Loc::Get("main.level"), "Уровень");
-    Loc::Init(E().Res(), "en");
+    Loc::Init(Files(), "en");
     EXPECT_EQ(Loc::Get("main.level"), "Level");
     EXPECT_EQ(Loc::GetGuide("g1"), "guide en");
 }
@@ -116,7 +124,7 @@ TEST_F(LocTest, MissingKeyShowsTheKeyInAngleBracketsAndWarns) {
     EXPECT_EQ(Loc::Get("main.level"), std::nullopt);  // nothing loaded yet
     EXPECT_TRUE(Warnings().empty());
     WriteBoth();
-    Loc::ChangeLanguage("en");
+    Loc::Init(Files(), "en");
     EXPECT_EQ(Loc::Get("shop.pack1"), "<shop.pack1>");
     EXPECT_EQ(Loc::GetGuide("g9"), "<g9>");
     EXPECT_EQ(Warnings(), (std::vector<std::string>{"Loc  : !<shop.pack1>", "Loc  : !<g9>"}));
@@ -126,7 +134,7 @@ TEST_F(LocTest, MissingKeyShowsTheKeyInAngleBracketsAndWarns) {
 TEST_F(LocTest, LocaleFileComesFromTheModesConfigurationFolder) {
     WriteLocale("v/Configs/", "en", {{"main.level", "Level v1"}});
     WriteLocale("v2/Configs/", "en", {{"main.level", "Level v2"}});
-    Loc::ChangeLanguage("en");
+    Loc::Init(Files(), "en");
     EXPECT_EQ(Loc::Get("main.level"), "Level v2");
     GameMode::Set(UiMode::Prod);
     Loc::ChangeLanguage("en");
@@ -139,11 +147,20 @@ TEST_F(LocTest, LocaleFileComesFromTheModesConfigurationFolder) {
         EXPECT_STREQ(e.what(), "LoadJson: File not found: v/Configs/Locale/de.json");
     }
     EXPECT_EQ(Loc::Get("main.level"), "Level v1");  // the loaded language stays
+
+    WriteFile("v/Configs/Locale/ru.json", "{\"Text\": {\"main.level\": ");
+    try {
+        Loc::ChangeLanguage("ru");
+        ADD_FAILURE();
+    } catch (const eng::Error& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("v/Configs/Locale/ru.json"));
+    }
+    EXPECT_EQ(Loc::Locale(), "en");
 }
 
 TEST_F(LocTest, SwitchingLanguageRerendersShownTextsNowAndHiddenOnesWhenShown) {
     WriteBoth();
-    Loc::ChangeLanguage("en");
+    Loc::Init(Files(), "en");
     auto* screen = E().CreateObject("screen");
     eng::Text* shown = MakeLabel("main.level");
     eng::Text* hidden = MakeLabel("top.full", screen);
@@ -168,7 +185,7 @@ TEST_F(LocTest, TextsWaitForALocaleAndDestroyedTextsUnregister) {
     EXPECT_EQ(early->Value, "");  // no locale yet: stays out of date
     EXPECT_FALSE(early->Owner()->GetComponent<LocText>()->Updated);
     WriteBoth();
-    Loc::ChangeLanguage("en");
+    Loc::Init(Files(), "en");
     EXPECT_EQ(early->Value, "Level");
 
     eng::Text* gone = MakeLabel("top.full");
@@ -188,7 +205,8 @@ TEST(LocaleContent, ShippedFilesAgreeAndHoldTheCodeKeys) {
             std::filesystem::path file = std::filesystem::path(MATCH2_CONTENT_DIR) / folder / "Configs/Locale" / (std::string(locale) + ".json");
             std::ifstream in(file);
             ASSERT_TRUE(in) << file;
-            LocData data = nlohmann::json::parse(in).get<LocData>();
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            LocData data = ParseJson<LocData>(text, file.string());
             std::set<std::string> keys;
             for (const auto& [k, v] : data.Text) {
                 keys.insert(k);
