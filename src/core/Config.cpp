@@ -1,0 +1,180 @@
+#include "core/Config.h"
+
+#include "core/SimpleMatrix.h"
+#include "engine/Engine.h"
+#include "engine/Error.h"
+#include "engine/Log.h"
+
+namespace m2 {
+
+Config::Config(eng::Engine& engine) : Config(engine.Res(), engine.Store(), engine.Rand(), engine.Clock()) {}
+
+Config::Config(eng::Resources& resources, eng::Storage& storage, eng::Random& random, eng::UtcClock& clock)
+    : _files(resources, storage), _random(&random), _clock(&clock) {}
+
+void Config::Init(int levelsLimit) {
+    _files.Init();
+    auto chips = _files.MetaLoadFromFile<OrderedDict<ChipMeta>>("chips_meta.json");
+    TargetsMeta = _files.MetaLoadFromFile<std::map<std::string, TargetMeta>>("targets_meta.json");
+    Meta = _files.MetaLoadFromFile<m2::Meta>("meta.json");
+    if (levelsLimit > 0) Meta.ReleaseLevelsCount = std::min(levelsLimit, Meta.ReleaseLevelsCount);
+    LoadProfile();
+    SetChipsMeta(std::move(chips));
+    eng::Log::Info("Configs Init Done");
+}
+
+void Config::SetChipsMeta(OrderedDict<ChipMeta> entries) {
+    ChipsMeta.clear();
+    ChipsMetaList.clear();
+    for (auto& [id, meta] : entries) {
+        // Level files and the code name pieces by their catalogue key, so the key is the id.
+        if (meta.Id != id) {
+            if (!meta.Id.empty()) eng::Log::Warning("chips_meta.json: entry " + id + " has Id " + meta.Id + "; using " + id);
+            meta.Id = id;
+        }
+        auto entry = std::make_shared<ChipMeta>(std::move(meta));
+        entry->Init();
+        ChipsMeta[id] = entry;
+        ChipsMetaList.push_back(std::move(entry));
+    }
+}
+
+const ChipMeta& Config::GetChipMeta(const std::string& chipId) const {
+    auto it = ChipsMeta.find(chipId);
+    if (it == ChipsMeta.end()) throw eng::Error(eng::Format("ChipMeta not found {0}", {chipId}));
+    return *it->second;
+}
+
+const ChipMeta& Config::GetChipMetaByLink(const ChipLink& link, const std::string& originColor) const {
+    if (!link.Id.empty()) return GetChipMeta(link.Id);
+    // The first match in file order wins, so the order of the catalogue matters here.
+    const std::string* subtype = !link.Subtype.empty() ? &link.Subtype : !link.Type.empty() ? &originColor : nullptr;
+    if (subtype)
+        for (const auto& entry : ChipsMetaList)
+            if (entry->Type == link.Type && entry->Subtype == *subtype) return *entry;
+    throw eng::Error(eng::Format("ChipMeta not found id:{0}, type:{1}, subtype:{2}, originColor:{3}",
+                                 {link.Id, link.Type, link.Subtype, originColor}));
+}
+
+const TargetMeta& Config::GetTargetMeta(const std::string& targetId) const {
+    auto it = TargetsMeta.find(targetId);
+    if (it == TargetsMeta.end()) throw eng::Error(eng::Format("TargetMeta not found {0}", {targetId}));
+    return it->second;
+}
+
+std::string Config::GetLevelName() const { return LevelFileName(Profile.LevelIndex + 1); }
+
+std::shared_ptr<LevelMeta> Config::LoadGameplayLevel() const { return LoadGameplayLevelByName(GetLevelName()); }
+
+std::shared_ptr<LevelMeta> Config::LoadGameplayLevelByName(const std::string& name) const {
+    const std::string path = "Levels/" + name + ".json";
+    return CheckedLevel(_files.MetaLoadFromFile<std::shared_ptr<LevelMeta>>(path), SaveLoad::ConfigFolder() + path);
+}
+
+std::shared_ptr<LevelMeta> Config::CheckedLevel(std::shared_ptr<LevelMeta> level, const std::string& file) const {
+    // Every user of a level walks its chip layer: a file without one is refused where it can be named.
+    if (!level) throw eng::Error(file + ": the file holds no level");
+    if (!level->Field) throw eng::Error(file + ": the level has no Field");
+    return level;
+}
+
+std::shared_ptr<LevelMeta> Config::LoadEditorLevel(const std::string& name, int h) const {
+    const std::string path = EditorLevelsFolder + name + ".json";
+    auto level = _files.EditorLoadJsonSilent<std::shared_ptr<LevelMeta>>(path);
+    if (!level || !*level) return LevelMeta::Create(h);
+    return CheckedLevel(*level, _files.EditorGetFullPath(path));
+}
+
+void Config::LoadEditorLevelsList() {
+    _files.CreateDirectory("Configs");
+    _files.CreateDirectory(EditorLevelsFolder);
+    EditorLevelsList = _files.EditorGetLevelsList(EditorLevelsFolder);
+}
+
+void Config::EditorSave(const std::string& name, const LevelMeta& levelMeta) const {
+    _files.EditorSaveToFile(EditorLevelsFolder + name + ".json", ToJsonText(levelMeta, false));
+}
+
+void Config::EditorDeleteFile(const std::string& name) const { _files.EditorDeleteFile(EditorLevelsFolder + name + ".json"); }
+
+void Config::EditorCopyFile(const std::string& from, const std::string& to) const {
+    _files.EditorCopyFile(EditorLevelsFolder + from + ".json", EditorLevelsFolder + to + ".json", true);
+}
+
+void Config::EditorRenameFile(const std::string& from, const std::string& to) const {
+    _files.EditorRenameFile(EditorLevelsFolder + from + ".json", EditorLevelsFolder + to + ".json", true);
+}
+
+std::optional<ProfileData> Config::ReadProfileFile(const std::string& path, std::string& reason) const {
+    const std::string full = _files.EditorGetFullPath(path);
+    std::optional<std::string> text;
+    try {
+        text = _files.LoadProfile(path);
+    } catch (const eng::Error& e) {
+        reason = e.what();
+        return std::nullopt;
+    }
+    if (!text) {
+        reason = eng::Storage::Exists(full) ? full + ": cannot be opened" : full + ": no such file";
+        return std::nullopt;
+    }
+    try {
+        Json j = ParseJsonText(*text, full);
+        if (!j.is_object()) throw eng::Error(full + ": expected an object, found " + std::string(j.type_name()));
+        return DecodeJson<ProfileData>(j, full);
+    } catch (const eng::Error& e) {
+        reason = e.what();
+        return std::nullopt;
+    }
+}
+
+std::string Config::KeepAside(const std::string& path) const {
+    const std::string base = path + ".corrupt-" + std::to_string(_clock->NowSeconds());
+    std::string aside = base;
+    for (int n = 2; _files.Exists(aside); ++n) aside = base + "-" + std::to_string(n);
+    _files.EditorRenameFile(path, aside, false);
+    return aside;
+}
+
+void Config::LoadProfile() {
+    const std::string full = _files.EditorGetFullPath(ProfileFile);
+    if (!eng::Storage::Exists(full)) {
+        // The first start: a new profile, written at once so that a file exists from now on.
+        Profile = ProfileData{};
+        Profile.Init(Meta.InitialInventory);
+        SaveProfile();
+        return;
+    }
+    std::string reason;
+    if (auto read = ReadProfileFile(ProfileFile, reason)) {
+        Profile = std::move(*read);
+        Profile.Init(Meta.InitialInventory);
+        return;
+    }
+    // The unreadable file is moved aside before anything is written, so that neither the next
+    // save nor its backup step can overwrite it.
+    std::string backupReason;
+    auto backup = ReadProfileFile(ProfileBackupFile, backupReason);
+    const std::string aside = KeepAside(ProfileFile);
+    if (backup) {
+        eng::Log::Error("Profile " + reason + "; restored from " + ProfileBackupFile + "; the unreadable file is kept as " + aside);
+        Profile = std::move(*backup);
+    } else {
+        eng::Log::Error("Profile " + reason + "; the backup cannot be used either (" + backupReason +
+                        "); a new profile was started; the unreadable file is kept as " + aside);
+        Profile = ProfileData{};
+    }
+    Profile.Init(Meta.InitialInventory);
+    SaveProfile();
+}
+
+void Config::SaveProfile() { _files.SaveProfile(ProfileFile, ToJsonText(Profile, true)); }
+
+void Config::ResetProfile() {
+    Profile = ProfileData{};
+    Profile.Init(Meta.InitialInventory);
+    SaveProfile();
+    if (OnResourcesReInit) OnResourcesReInit();
+}
+
+}  // namespace m2

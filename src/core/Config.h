@@ -1,0 +1,90 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ChipMeta.h"
+#include "core/LevelMeta.h"
+#include "core/Meta.h"
+#include "core/ProfileData.h"
+#include "core/SaveLoad.h"
+#include "core/TargetMeta.h"
+
+namespace eng {
+class Engine;
+class Random;
+class UtcClock;
+}  // namespace eng
+
+namespace m2 {
+
+// The configuration of one game: catalogues, economy configuration and the player's profile,
+// and the lookups every other part uses. Owned by the game; nothing here is process-wide.
+class Config {
+public:
+    explicit Config(eng::Engine& engine);
+    Config(eng::Resources& resources, eng::Storage& storage, eng::Random& random, eng::UtcClock& clock);
+
+    std::map<std::string, std::shared_ptr<ChipMeta>> ChipsMeta;
+    std::map<std::string, TargetMeta> TargetsMeta;
+    m2::Meta Meta;
+    std::vector<std::string> EditorLevelsList;
+    std::vector<std::shared_ptr<ChipMeta>> ChipsMetaList;  // file order
+    ProfileData Profile;
+    std::shared_ptr<LevelMeta> LastLevelMeta;  // the level being played, set by the level flow
+    std::function<void(const Resource&)> OnResourceChange;
+    std::function<void()> OnResourcesReInit;
+
+    // The start-up load: catalogues, economy configuration (released levels capped by a
+    // positive levelsLimit), profile.
+    void Init(int levelsLimit);
+    // Replaces the piece catalogue with these entries, in this order, each initialised.
+    void SetChipsMeta(OrderedDict<ChipMeta> entries);
+
+    const ChipMeta& GetChipMeta(const std::string& chipId) const;
+    // By id; else the first entry in file order of the link's type and subtype; else of its
+    // type and the origin colour.
+    const ChipMeta& GetChipMetaByLink(const ChipLink& link, const std::string& originColor) const;
+    const TargetMeta& GetTargetMeta(const std::string& targetId) const;
+
+    // The current level's file name: LevelIndex + 1 with at least four digits.
+    std::string GetLevelName() const;
+    std::shared_ptr<LevelMeta> LoadGameplayLevel() const;
+    std::shared_ptr<LevelMeta> LoadGameplayLevelByName(const std::string& name) const;
+
+    // The editor's copy, or a fresh unsaved level of h rows when there is none.
+    std::shared_ptr<LevelMeta> LoadEditorLevel(const std::string& name, int h = 9) const;
+    void LoadEditorLevelsList();
+    void EditorSave(const std::string& name, const LevelMeta& levelMeta) const;
+    void EditorDeleteFile(const std::string& name) const;
+    void EditorCopyFile(const std::string& from, const std::string& to) const;
+    void EditorRenameFile(const std::string& from, const std::string& to) const;
+
+    // Reads "profile.json". A file that cannot be read is never lost: the backup is used, or a
+    // new profile is started, and the unreadable file is kept aside under a new name.
+    void LoadProfile();
+    void SaveProfile();
+    void ResetProfile();
+
+    SaveLoad& Files() { return _files; }
+    const SaveLoad& Files() const { return _files; }
+    eng::Random& Rand() const { return *_random; }
+
+    static constexpr const char* ProfileFile = "profile.json";
+    static constexpr const char* ProfileBackupFile = "profile.json.bak";
+    static constexpr const char* EditorLevelsFolder = "Configs/Levels/";
+
+private:
+    std::shared_ptr<LevelMeta> CheckedLevel(std::shared_ptr<LevelMeta> level, const std::string& file) const;
+    // The profile in a file, or nothing with the reason it cannot be read.
+    std::optional<ProfileData> ReadProfileFile(const std::string& path, std::string& reason) const;
+    std::string KeepAside(const std::string& path) const;
+
+    SaveLoad _files;
+    eng::Random* _random;
+    eng::UtcClock* _clock;
+};
+
+}  // namespace m2

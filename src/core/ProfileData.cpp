@@ -1,0 +1,35 @@
+#include "core/ProfileData.h"
+
+namespace m2 {
+
+void ProfileData::Init(const std::vector<Resource>& initialResources) {
+    if (Inventory) return;
+    Inventory = initialResources;
+    SoundOn = true;
+    MusicOn = true;
+}
+
+template <class R, class V>
+static void ProfileFields(R& v, V&& field) {
+    field("SoundOn", v.SoundOn);
+    field("MusicOn", v.MusicOn);
+    field("LevelIndex", v.LevelIndex);
+    field("ChestStars", v.ChestStars);
+    field("Inventory", v.Inventory);
+    field("LastHeartTime", v.LastHeartTime);
+    field("InfiniteHeartTimeout", v.InfiniteHeartTimeout);
+    field("WinsInRow", v.WinsInRow);
+    field("LastWinsInRowStart", v.LastWinsInRowStart);
+    field("WinInRow", v.WinInRow);
+    field("LevelUpEvent", v.LevelUpEvent);
+    field("LevelUpEventNew", v.LevelUpEventNew);
+    field("TimeChestEvent", v.TimeChestEvent);
+    field("FirstOfferEvent", v.FirstOfferEvent);
+    field("SpecialOfferEvent", v.SpecialOfferEvent);
+    field("DailyChallenge", v.DailyChallenge);
+}
+
+void to_json(Json& j, const ProfileData& v) { ProfileFields(v, json::Writer{j}); }
+void from_json(const Json& j, ProfileData& v) { ProfileFields(v, json::Reader{j}); }
+
+}  // namespace m2

@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/EventData.h"
+#include "core/Json.h"
+#include "core/Resource.h"
+
+namespace m2 {
+
+// Everything the player owns and has reached ("profile.json"). Fields in file order.
+class ProfileData {
+public:
+    bool SoundOn = true;
+    bool MusicOn = true;
+    int LevelIndex = 0;  // 0-based index of the next level to play
+    int ChestStars = 0;
+    // Empty until Init: a profile file without an inventory gets the initial one.
+    std::optional<std::vector<Resource>> Inventory;
+    std::string LastHeartTime;
+    std::string InfiniteHeartTimeout;
+    int WinsInRow = 0;
+    std::string LastWinsInRowStart;
+    std::optional<WinInRowData> WinInRow;
+    std::shared_ptr<LevelUpEventData> LevelUpEvent;
+    std::shared_ptr<CommonEventData> LevelUpEventNew;
+    std::shared_ptr<TimeChestEventData> TimeChestEvent;
+    std::shared_ptr<CommonEventData> FirstOfferEvent;
+    std::shared_ptr<CommonEventData> SpecialOfferEvent;
+    std::shared_ptr<DailyChallengeData> DailyChallenge;
+
+    // Only when there is no inventory yet: a copy of the initial resources and both sound
+    // switches on. A profile read with an inventory is left as read.
+    void Init(const std::vector<Resource>& initialResources);
+};
+
+void to_json(Json& j, const ProfileData& v);
+void from_json(const Json& j, ProfileData& v);
+
+}  // namespace m2

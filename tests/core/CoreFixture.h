@@ -1,0 +1,66 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "EngineFixture.h"
+#include "core/Config.h"
+#include "core/UiMode.h"
+#include "engine/Error.h"
+
+namespace coretest {
+
+// The small configuration folders of these tests (both presentation modes).
+inline std::filesystem::path DataDir() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "core"; }
+
+inline void WriteFile(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+inline std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The message of the eng::Error that `fn` raises; fails the test when it raises none.
+template <class F>
+std::string ErrorOf(F&& fn) {
+    try {
+        fn();
+    } catch (const eng::Error& e) {
+        return e.what();
+    }
+    ADD_FAILURE() << "no eng::Error was raised";
+    return {};
+}
+
+// A game's configuration over the test folders. Files written with Overlay() take precedence
+// over the test data by name, the way a designer's folder overrides the shipped content.
+class ConfigFixture : public testsupport::EngineFixture {
+protected:
+    ConfigFixture() : _resources({_overlay.Path(), DataDir()}) { m2::GameMode::Set(m2::UiMode::Tests); }
+    ~ConfigFixture() override { m2::GameMode::Set(m2::UiMode::Tests); }
+
+    // A new Config, as a fresh start of the game makes it.
+    m2::Config& NewConfig() {
+        _config = std::make_unique<m2::Config>(_resources, E().Store(), E().Rand(), E().Clock());
+        return *_config;
+    }
+    m2::Config& InitConfig(int levelsLimit = 0) {
+        NewConfig().Init(levelsLimit);
+        return *_config;
+    }
+    void Overlay(const std::string& name, const std::string& text) { WriteFile(_overlay.Path() / name, text); }
+    std::filesystem::path StorageFile(const std::string& name) const { return StoragePath() / name; }
+
+private:
+    testsupport::TempDir _overlay;
+    eng::Resources _resources;
+    std::unique_ptr<m2::Config> _config;
+};
+
+}  // namespace coretest

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "CoreFixture.h"
+#include "core/Config.h"
+
+using namespace m2;
+using coretest::ReadFile;
+using coretest::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProfileTest : public coretest::ConfigFixture {
+protected:
+    std::set<std::string> StorageFiles() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(StoragePath())) names.insert(e.path().filename().string());
+        return names;
+    }
+    std::string LoggedErrors() const {
+        std::string all;
+        for (const auto& e : Errors()) all += e + "\n";
+        return all;
+    }
+    // A second start of the game over the same storage folder.
+    Config& StartAgain() {
+        Restart();
+        return InitConfig();
+    }
+};
+
+TEST_F(ProfileTest, TheFirstStartWritesTheProfileAndTheSecondReadsIt) {
+    EXPECT_FALSE(fs::exists(StorageFile("profile.json")));
+    auto& config = InitConfig();
+    ASSERT_TRUE(fs::exists(StorageFile("profile.json")));
+    ASSERT_TRUE(config.Profile.Inventory);
+    ASSERT_EQ(config.Profile.Inventory->size(), 3u);
+    EXPECT_EQ((*config.Profile.Inventory)[0].Id, "coins");
+    EXPECT_EQ((*config.Profile.Inventory)[0].Count, 500);
+    EXPECT_TRUE(config.Profile.SoundOn);
+    EXPECT_TRUE(config.Profile.MusicOn);
+
+    // Indented, every field present in order, nulls written.
+    std::string text = ReadFile(StorageFile("profile.json"));
+    EXPECT_EQ(text.rfind("{\n  \"SoundOn\": true,\n  \"MusicOn\": true,\n  \"LevelIndex\": 0,", 0), 0u) << text;
+    EXPECT_NE(text.find("\"LastHeartTime\": null"), std::string::npos);
+    EXPECT_NE(text.find("\"WinInRow\": null"), std::string::npos);
+    EXPECT_NE(text.find("\"DailyChallenge\": null"), std::string::npos);
+
+    config.Profile.LevelIndex = 7;
+    config.Profile.SoundOn = false;
+    (*config.Profile.Inventory)[0].Count = 12;
+    config.Profile.LastHeartTime = "2027-01-15T08:00:00Z";
+    config.Profile.FirstOfferEvent = std::make_shared<CommonEventData>(CommonEventData{"2027-01-15T08:00:00Z", 0, true});
+    config.Profile.DailyChallenge = std::make_shared<DailyChallengeData>(DailyChallengeData{"0", DailyChallangeEnum::Disco, 4, false});
+    config.SaveProfile();
+
+    auto& again = StartAgain();
+    EXPECT_EQ(again.Profile.LevelIndex, 7);
+    EXPECT_FALSE(again.Profile.SoundOn);  // a profile with an inventory is left as read
+    EXPECT_EQ((*again.Profile.Inventory)[0].Count, 12);
+    EXPECT_EQ(again.Profile.LastHeartTime, "2027-01-15T08:00:00Z");
+    ASSERT_TRUE(again.Profile.FirstOfferEvent);
+    EXPECT_TRUE(again.Profile.FirstOfferEvent->Collected);
+    EXPECT_EQ(again.Profile.DailyChallenge->LastStartId, DailyChallangeEnum::Disco);
+    EXPECT_EQ(again.Profile.DailyChallenge->LastStartTime, "0");
+    EXPECT_EQ(again.Profile.LevelUpEventNew, nullptr);
+    EXPECT_EQ(ToJsonText(again.Profile, true), ReadFile(StorageFile("profile.json")));
+    EXPECT_TRUE(Errors().empty()) << LoggedErrors();
+}
+
+TEST_F(ProfileTest, MissingKeysKeepTheirDefaultsAndUnknownKeysAreDropped) {
+    WriteFile(StorageFile("profile.json"), R"({"LevelIndex": 4, "SoundOn": false, "OldKey": [1, 2]})");
+    auto& config = InitConfig();
+    EXPECT_EQ(config.Profile.LevelIndex, 4);
+    // Without an inventory the profile gets the initial one and both switches on.
+    EXPECT_TRUE(config.Profile.SoundOn);
+    EXPECT_TRUE(config.Profile.MusicOn);
+    EXPECT_EQ(config.Profile.Inventory->size(), 3u);
+    EXPECT_EQ(config.Profile.DailyChallenge, nullptr);
+    EXPECT_EQ(config.Profile.ChestStars, 0);
+    config.SaveProfile();
+    EXPECT_EQ(ReadFile(StorageFile("profile.json")).find("OldKey"), std::string::npos);
+
+    WriteFile(StorageFile("profile.json"), R"({"Inventory": [], "MusicOn": false})");
+    auto& empty = StartAgain();
+    EXPECT_TRUE(empty.Profile.Inventory->empty());
+    EXPECT_FALSE(empty.Profile.MusicOn);
+}
+
+TEST_F(ProfileTest, EverySaveKeepsThePreviousFileAsBackup) {
+    auto& config = InitConfig();
+    EXPECT_FALSE(fs::exists(StorageFile("profile.json.bak")));
+    config.Profile.LevelIndex = 1;
+    config.SaveProfile();
+    std::string first = ReadFile(StorageFile("profile.json"));
+    config.Profile.LevelIndex = 2;
+    config.SaveProfile();
+    EXPECT_EQ(ReadFile(StorageFile("profile.json.bak")), first);
+    EXPECT_EQ(config.Profile.LevelIndex, 2);
+    EXPECT_FALSE(fs::exists(StorageFile("profile.json.tmp")));
+}
+
+struct DamageCase {
+    const char* Name;
+    const char* Text;
+    const char* Reason;  // part of the logged reason
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.Name; }
+
+class DamagedProfileTest : public ProfileTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedProfileTest, TheBackupIsUsedAndTheDamagedFileKept) {
+    auto& config = InitConfig();
+    config.Profile.LevelIndex = 5;
+    config.SaveProfile();
+    config.Profile.LevelIndex = 6;
+    config.SaveProfile();  // the backup now holds level 5
+    WriteFile(StorageFile("profile.json"), GetParam().Text);
+
+    auto& again = StartAgain();
+    EXPECT_EQ(again.Profile.LevelIndex, 5);
+    const std::string aside = "profile.json.corrupt-" + std::to_string(E().Clock().NowSeconds());
+    EXPECT_EQ(StorageFiles(), (std::set<std::string>{"profile.json", "profile.json.bak", aside}));
+    EXPECT_EQ(ReadFile(StorageFile(aside)), GetParam().Text);
+    std::string errors = LoggedErrors();
+    EXPECT_NE(errors.find(StorageFile("profile.json").string()), std::string::npos) << errors;
+    EXPECT_NE(errors.find(GetParam().Reason), std::string::npos) << errors;
+    EXPECT_NE(errors.find("restored from profile.json.bak"), std::string::npos) << errors;
+    EXPECT_EQ(Errors().size(), 1u);
+
+    // The restored profile is written back whole, and the next start is quiet.
+    auto& third = StartAgain();
+    EXPECT_EQ(third.Profile.LevelIndex, 5);
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedProfileTest,
+                         ::testing::Values(DamageCase{"Truncated", "{\n  \"SoundOn\": true,\n  \"LevelIn", "parse error at byte"},
+                                           DamageCase{"Garbage", "\x01\x02garbage\xff", "parse error at byte 1"},
+                                           DamageCase{"Empty", "", "parse error at byte 1"},
+                                           DamageCase{"WrongType", R"({"LevelIndex": "six"})", "LevelIndex: expected a whole number"},
+                                           DamageCase{"NestedWrongType", R"({"Inventory": [{"Id": "coins", "Count": true}]})",
+                                                      "Inventory[0].Count: expected a whole number, found boolean"},
+                                           DamageCase{"NotAnObject", "[1, 2]", "expected an object, found array"},
+                                           DamageCase{"Null", "null", "expected an object, found null"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ProfileTest, WithNoReadableBackupANewProfileStartsAndNothingIsDeleted) {
+    WriteFile(StorageFile("profile.json"), "{\"LevelIndex\": 40, \"Inv");
+    WriteFile(StorageFile("profile.json.bak"), "also broken");
+    auto& config = InitConfig();
+    EXPECT_EQ(config.Profile.LevelIndex, 0);
+    EXPECT_EQ(config.Profile.Inventory->size(), 3u);
+    const std::string aside = "profile.json.corrupt-" + std::to_string(E().Clock().NowSeconds());
+    EXPECT_EQ(StorageFiles(), (std::set<std::string>{"profile.json", "profile.json.bak", aside}));
+    EXPECT_EQ(ReadFile(StorageFile(aside)), "{\"LevelIndex\": 40, \"Inv");
+    EXPECT_EQ(ReadFile(StorageFile("profile.json.bak")), "also broken");
+    std::string errors = LoggedErrors();
+    EXPECT_NE(errors.find(StorageFile("profile.json").string() + ": parse error"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("a new profile was started"), std::string::npos) << errors;
+
+    // Damaged again within the same second: the second damaged file gets a name of its own.
+    WriteFile(StorageFile("profile.json"), "}");
+    StartAgain();
+    EXPECT_TRUE(fs::exists(StorageFile(aside + "-2")));
+    EXPECT_EQ(ReadFile(StorageFile(aside)), "{\"LevelIndex\": 40, \"Inv");
+    // The broken backup was never overwritten by a save of a broken file.
+    EXPECT_EQ(ReadFile(StorageFile("profile.json.bak")), "also broken");
+}
+
+TEST_F(ProfileTest, ResetStartsAgainFromTheConfiguredInventory) {
+    auto& config = InitConfig();
+    int reinit = 0;
+    config.OnResourcesReInit = [&] { ++reinit; };
+    (*config.Profile.Inventory)[0].Count = 3;
+    config.Profile.LevelIndex = 9;
+    config.ResetProfile();
+    EXPECT_EQ(reinit, 1);
+    EXPECT_EQ(config.Profile.LevelIndex, 0);
+    EXPECT_EQ((*config.Profile.Inventory)[0].Count, 500);
+    EXPECT_EQ((*config.Meta.InitialInventory.begin()).Count, 500);  // the configuration itself is untouched
+    EXPECT_EQ(StartAgain().Profile.LevelIndex, 0);
+}
+
+}  // namespace
