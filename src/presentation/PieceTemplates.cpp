@@ -1,4 +1,5 @@
 // The designer-set piece views of ChipsMap, the border pieces and the event icons, as data.
+// A view's body shows the sprite of its own name; child items hide or fly one by one.
 #include "presentation/TemplateBuilders.h"
 
 namespace m2::templates {
@@ -6,25 +7,27 @@ namespace {
 
 std::vector<PieceDef> MakePieces() {
     using V = eng::Vec3;
+    const std::vector<std::string> none;
     return {
         // The plain view: the game sets its sprite from the catalogue.
-        {"Chip", "", 1, 1, "", {}},
+        {"Chip", "", 1, 1, none, {}},
         // A tray of cans; each hit hides one.
-        {"cans", "view_cans", 1, 1, "view_can", {V{-0.2f, -0.12f}, V{0.2f, -0.12f}, V{0, 0.18f}}},
+        {"cans", "cans", 1, 1, {"cans_item"}, {V{-0.2f, -0.12f}, V{0.2f, -0.12f}, V{0, 0.18f}}},
         // A crate of bottles; each hit sends one flying to the target.
-        {"bottles", "view_bottles", 1, 1, "view_bottle", {V{-0.25f, 0}, V{0, 0.05f}, V{0.25f, 0}}},
-        // Baskets of fruit that fly out one by one.
-        {"basket2", "view_basket", 1, 1, "view_fruit", {V{-0.15f, 0.12f}, V{0.15f, 0.12f}}, 0.4f},
-        {"basket3", "view_basket", 1, 1, "view_fruit", {V{-0.22f, 0.1f}, V{0, 0.18f}, V{0.22f, 0.1f}}, 0.38f},
-        {"basket5", "view_basket", 1, 1, "view_fruit",
+        {"bottles", "bottles", 1, 1, {"bottles_item"}, {V{-0.25f, 0}, V{0, 0.05f}, V{0.25f, 0}}},
+        // Baskets of small pieces that fly out one by one.
+        {"basket2", "basket2", 1, 1, {"fx_shard_red", "fx_shard_blue"}, {V{-0.15f, 0.12f}, V{0.15f, 0.12f}}, 0.4f},
+        {"basket3", "basket3", 1, 1, {"fx_shard_red", "fx_shard_yellow", "fx_shard_blue"},
+         {V{-0.22f, 0.1f}, V{0, 0.18f}, V{0.22f, 0.1f}}, 0.38f},
+        {"basket5", "basket5", 1, 1, {"fx_shard_red", "fx_shard_orange", "fx_shard_yellow", "fx_shard_green", "fx_shard_blue"},
          {V{-0.26f, 0.06f}, V{-0.13f, 0.2f}, V{0, 0.1f}, V{0.13f, 0.2f}, V{0.26f, 0.06f}}, 0.32f},
         // A shell whose pearl flies to the target.
-        {"pearl", "view_pearl_shell", 1, 1, "view_pearl", {V{0, 0.02f}}, 0.4f},
-        {"watermelon", "view_watermelon", 2, 2, "", {}},
-        {"duck", "view_duck", 1, 1, "", {}},
-        {"lamp", "view_lamp", 1, 1, "", {}, 0.45f, "view_lamp_light"},
-        // A 2 x 2 pinyata that drops a candy on every hit.
-        {"big_pinyata", "view_pinyata", 2, 2, "view_candy",
+        {"pearl", "pearl", 1, 1, {"pearl_item"}, {V{0, 0.02f}}, 0.4f},
+        {"watermelon", "watermelon", 2, 2, none, {}},
+        {"duck", "duck", 1, 1, none, {}},
+        {"lamp", "lamp", 1, 1, none, {}, 0.45f, "light_lamp"},
+        // A 2 x 2 pinyata that drops a sweet on every hit.
+        {"big_pinyata", "big_pinyata", 2, 2, {"fx_shard_violet", "fx_shard_yellow", "fx_shard_green", "fx_shard_orange"},
          {V{-0.4f, 0.35f}, V{0.4f, 0.35f}, V{-0.4f, -0.35f}, V{0.4f, -0.35f}}, 0.4f},
     };
 }

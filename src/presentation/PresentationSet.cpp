@@ -29,7 +29,7 @@ eng::GameObject* BuildBlock(eng::Engine& e, eng::GameObject* parent) {
     eng::GameObject* badge = e.CreateObject("Badge", root);
     badge->LocalPosition = {0.3f, 0.3f, 0};
     auto* r = badge->AddComponent<eng::SpriteRenderer>();
-    SetSpriteByName(*r, "block_badge");
+    SetSpriteByName(*r, "block_counter");
     r->SortingOrder = 30;
     eng::GameObject* label = e.CreateObject("Text", badge);
     auto* t = label->AddComponent<eng::Text>();
@@ -61,7 +61,7 @@ eng::GameObject* BuildEventIcon(eng::Engine& e, eng::GameObject* parent, const s
     };
     eng::GameObject* btn = part("Btn", {0, 0}, {180, 180});
     auto* frame = btn->AddComponent<eng::SpriteRenderer>();
-    SetSpriteByName(*frame, "event_frame");
+    SetSpriteByName(*frame, "panel_light");
     frame->RaycastTarget = true;
     btn->AddComponent<eng::Button>();
     auto* icon = part("Icon", {0, 10}, {140, 140})->AddComponent<eng::SpriteRenderer>();
@@ -200,11 +200,14 @@ std::vector<std::string> PresentationSet::SpriteNames() {
     for (const auto& d : EffectDefs()) addFx(d);
     for (const auto& d : ComboDefs()) addFx(d);
     for (const auto& d : PieceDefs())
-        for (const std::string* n : {&d.Body, &d.Item, &d.Extra})
-            if (!n->empty()) names.insert(*n);
-    names.insert("block_badge");
+    {
+        if (!d.Body.empty()) names.insert(d.Body);
+        if (!d.Extra.empty()) names.insert(d.Extra);
+        names.insert(d.Item.begin(), d.Item.end());
+    }
+    names.insert("block_counter");
     for (const auto& n : BorderNames()) names.insert("border_" + n);
-    names.insert("event_frame");
+    names.insert("panel_light");
     for (const auto& id : EventIconIds()) names.insert("event_" + id);
     for (const auto& id : ImageMapIds()) names.insert("icon_" + id);
     return {names.begin(), names.end()};

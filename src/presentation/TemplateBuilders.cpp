@@ -152,7 +152,7 @@ eng::GameObject* BuildPiece(eng::Engine& e, eng::GameObject* parent, const Piece
         item->LocalPosition = centre + def.Items[i];
         item->LocalScale = {def.ItemScale, def.ItemScale, 1};
         auto* r = item->AddComponent<eng::SpriteRenderer>();
-        SetSpriteByName(*r, def.Item);
+        SetSpriteByName(*r, def.Item[i % def.Item.size()]);
         r->SortingOrder = 1;
         view->DropItems.emplace_back(r);
     }

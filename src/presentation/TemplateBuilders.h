@@ -62,8 +62,8 @@ struct PieceDef {
     std::string Name{};
     std::string Body{};  // the view's own sprite; empty for the plain view (the game sets it)
     int W = 1, H = 1;
-    std::string Item{};
-    std::vector<eng::Vec3> Items{};  // item positions around the body's centre
+    std::vector<std::string> Item{};  // item sprites, used in turn
+    std::vector<eng::Vec3> Items{};   // item positions around the body's centre
     float ItemScale = 0.45f;
     std::string Extra{};             // a child named "Light", hidden until the game shows it
 };

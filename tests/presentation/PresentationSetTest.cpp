@@ -86,13 +86,14 @@ TEST_F(PresentationSetTest, TheSpriteListCoversEverySpriteTheTemplatesShow) {
     auto listed = PresentationSet::SpriteNames();
     std::set<std::string> list(listed.begin(), listed.end());
     for (const auto& s : shown) EXPECT_TRUE(list.count(s)) << s << " is shown but not listed for the art";
-    for (const char* s : {"fx_bomb", "fx_rocket", "fx_disco_ray", "fx_spark", "fx_ring", "fx_star", "fx_trail",
-                          "border_0", "border_4_4", "view_cans", "block_badge", "event_levelUp", "icon_coins"})
+    for (const char* s : {"fx_bomb", "fx_rocket", "fx_discoRay", "fx_spark", "fx_star", "fx_trail", "fx_shard_red",
+                          "border_0", "border_4_4", "cans", "big_pinyata", "block_counter", "event_levelUp", "icon_coins"})
         EXPECT_TRUE(list.count(s)) << s;
-    for (const auto& s : listed)
-        EXPECT_TRUE(s.rfind("fx_", 0) == 0 || s.rfind("border_", 0) == 0 || s.rfind("view_", 0) == 0 ||
-                    s.rfind("event_", 0) == 0 || s.rfind("icon_", 0) == 0 || s == "block_badge")
-            << s;
+    // Each effect shows its own sprite.
+    for (const auto& [name, fx] : FxMap::Map()) {
+        if (name == "box2") continue;
+        EXPECT_TRUE(list.count("fx_" + name)) << name;
+    }
 }
 
 TEST_F(PresentationSetTest, PieceViewsCarryTheirItemsByIndex) {
