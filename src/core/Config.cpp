@@ -138,14 +138,19 @@ std::string Config::KeepAside(const std::string& path) const {
 
 void Config::LoadProfile() {
     const std::string full = _files.EditorGetFullPath(ProfileFile);
+    std::string reason;
     if (!eng::Storage::Exists(full)) {
         // The first start: a new profile, written at once so that a file exists from now on.
-        Profile = ProfileData{};
+        // A readable backup without its profile means the game stopped between keeping a
+        // damaged file aside and writing the profile again: the backup is the player's progress.
+        auto backup = eng::Storage::Exists(_files.EditorGetFullPath(ProfileBackupFile)) ? ReadProfileFile(ProfileBackupFile, reason)
+                                                                                        : std::nullopt;
+        if (backup) eng::Log::Warning(std::string("Profile ") + full + " is missing; restored from " + ProfileBackupFile);
+        Profile = backup ? std::move(*backup) : ProfileData{};
         Profile.Init(Meta.InitialInventory);
         SaveProfile();
         return;
     }
-    std::string reason;
     if (auto read = ReadProfileFile(ProfileFile, reason)) {
         Profile = std::move(*read);
         Profile.Init(Meta.InitialInventory);

@@ -173,6 +173,22 @@ TEST_F(ProfileTest, WithNoReadableBackupANewProfileStartsAndNothingIsDeleted) {
     EXPECT_EQ(ReadFile(StorageFile("profile.json.bak")), "also broken");
 }
 
+TEST_F(ProfileTest, ABackupWithoutItsProfileIsTheProgress) {
+    auto& config = InitConfig();
+    config.Profile.LevelIndex = 3;
+    config.SaveProfile();
+    config.SaveProfile();  // the backup holds level 3 too
+    std::filesystem::remove(StorageFile("profile.json"));
+    EXPECT_EQ(StartAgain().Profile.LevelIndex, 3);
+    EXPECT_TRUE(fs::exists(StorageFile("profile.json")));
+
+    // A backup that cannot be read changes nothing for a first start.
+    std::filesystem::remove(StorageFile("profile.json"));
+    WriteFile(StorageFile("profile.json.bak"), "{");
+    EXPECT_EQ(StartAgain().Profile.LevelIndex, 0);
+    EXPECT_EQ(ReadFile(StorageFile("profile.json.bak")), "{");
+}
+
 TEST_F(ProfileTest, ResetStartsAgainFromTheConfiguredInventory) {
     auto& config = InitConfig();
     int reinit = 0;
