@@ -1,0 +1,43 @@
+#include "platform/sdl/SdlSystem.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <string>
+
+#include "engine/Error.h"
+
+namespace eng::sdl {
+namespace {
+int gLibraries = 0;  // holders of SDL_ttf and SDL_image
+
+void ReleaseLibraries() {
+    if (--gLibraries == 0) {
+        IMG_Quit();
+        TTF_Quit();
+        SDL_Quit();
+    }
+}
+}  // namespace
+
+SdlSystem::SdlSystem(uint32_t subsystems) : _subsystems(subsystems) {
+    if (gLibraries == 0) {
+        if (SDL_Init(0) != 0) throw Error(std::string("SDL_Init: ") + SDL_GetError());
+        if (TTF_Init() != 0) throw Error(std::string("TTF_Init: ") + TTF_GetError());
+        IMG_Init(IMG_INIT_PNG);
+    }
+    ++gLibraries;
+    if (_subsystems != 0 && SDL_InitSubSystem(_subsystems) != 0) {
+        std::string message = std::string("SDL_InitSubSystem: ") + SDL_GetError();
+        ReleaseLibraries();
+        throw Error(message);
+    }
+}
+
+SdlSystem::~SdlSystem() {
+    if (_subsystems != 0) SDL_QuitSubSystem(_subsystems);
+    ReleaseLibraries();
+}
+
+}  // namespace eng::sdl

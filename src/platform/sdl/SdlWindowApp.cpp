@@ -1,0 +1,101 @@
+#include "platform/sdl/SdlWindowApp.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+#include "engine/Error.h"
+#include "engine/Log.h"
+#include "platform/sdl/SdlInputMapper.h"
+
+namespace eng::sdl {
+
+SdlWindowApp::SdlWindowApp(WindowOptions options) : _options(std::move(options)), _overlay(_options.FrameOverlay) {}
+
+SdlWindowApp::~SdlWindowApp() {
+    _profiler.Close();
+    _scene.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_window) SDL_DestroyWindow(_window);
+}
+
+void SdlWindowApp::Open() {
+    if (_window) return;
+    // Touch comes as finger events; mouse events made from touches would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    _system = std::make_unique<SdlSystem>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (_options.Resizable ? SDL_WINDOW_RESIZABLE : 0);
+    _window = SDL_CreateWindow(_options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.Width,
+                               _options.Height, flags);
+    if (!_window) throw Error(std::string("SDL_CreateWindow: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(_window, 180, 320);
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (_options.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    _renderer = SDL_CreateRenderer(_window, -1, rflags);
+    if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!_renderer) throw Error(std::string("SDL_CreateRenderer: ") + SDL_GetError());
+    _scene = std::make_unique<SceneRenderer>(_renderer);
+    if (!_options.ProfileFramesFile.empty()) _profiler.Open(_options.ProfileFramesFile);
+}
+
+int SdlWindowApp::Run(Engine& engine) {
+    Open();
+    SdlInputMapper mapper(engine.Input());
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto ms = [freq](Uint64 a, Uint64 b) { return static_cast<double>(b - a) * 1000.0 / freq; };
+    Uint64 last = SDL_GetPerformanceCounter();
+    float dt = 1.0f / 60;
+    int frames = 0;
+    _quit = false;
+    while (!_quit) {
+        Uint64 start = SDL_GetPerformanceCounter();
+        if (frames > 0) dt = std::clamp(static_cast<float>(ms(last, start) / 1000.0), 0.0f, _options.MaxFrameSeconds);
+        last = start;
+
+        int winW = 1, winH = 1, outW = 1, outH = 1;
+        SDL_GetWindowSize(_window, &winW, &winH);
+        SDL_GetRendererOutputSize(_renderer, &outW, &outH);
+        Letterbox box = Letterbox::Fit(engine.MainCamera().ScreenSize, outW, outH);
+        float pixelsPerPoint = winW > 0 ? static_cast<float>(outW) / winW : 1.0f;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            SdlInputMapper::Result r = mapper.Handle(e, box, pixelsPerPoint);
+            if (r.Quit) _quit = true;
+            if (r.ToggleOverlay) _overlay = !_overlay;
+            // Losing the focus silences the game; it goes on running.
+            if (r.FocusChange != 0) engine.Audio().SetPaused(r.FocusChange < 0);
+        }
+
+        Uint64 logicStart = SDL_GetPerformanceCounter();
+        if (CbFrame) CbFrame();
+        engine.Step(dt);
+        Uint64 renderStart = SDL_GetPerformanceCounter();
+        _scene->Render(engine);
+        if (_overlay) _scene->DrawOverlay(_profiler.Summary());
+        Uint64 renderEnd = SDL_GetPerformanceCounter();
+        ++frames;
+        bool lastFrame = _quit || (_options.MaxFrames > 0 && frames >= _options.MaxFrames);
+        if (lastFrame && !_options.ScreenshotFile.empty()) SaveScreenshot();
+        SDL_RenderPresent(_renderer);
+        _profiler.Record({engine.FrameCount(), dt * 1000.0, ms(logicStart, renderStart), ms(renderStart, renderEnd)});
+        if (lastFrame) break;
+    }
+    _profiler.Close();
+    return frames;
+}
+
+void SdlWindowApp::SaveScreenshot() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0) {
+        if (IMG_SavePNG(s, _options.ScreenshotFile.string().c_str()) != 0)
+            Log::Warning("Cannot write the screenshot " + _options.ScreenshotFile.string());
+    }
+    SDL_FreeSurface(s);
+}
+
+}  // namespace eng::sdl
