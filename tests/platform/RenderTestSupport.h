@@ -34,7 +34,7 @@ protected:
         int x, y;
     };
 
-    RenderFixture() { SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+    RenderFixture() { SDL_setenv("SDL_VIDEODRIVER", "dummy", 1); }
 
     eng::sdl::OffscreenRenderer& Out(int w = 1080, int h = 1920) {
         if (!_out || _out->Width() != w || _out->Height() != h) _out = std::make_unique<eng::sdl::OffscreenRenderer>(w, h);

@@ -604,6 +604,58 @@ Sprite Hat(int stage) {
     return Finish(c);
 }
 
+// A single collectable out of a multi-item blocker (one bottle, one can, one pearl).
+Sprite Item(const std::string& kind) {
+    Canvas c = UnitCanvas();
+    if (kind == "pearl") {
+        Sdf pearl = Circle({0, 0}, 0.6f);
+        c.Soft(Move(pearl, {0, -0.06f}), kShadow, 0.06f, 0.35f);
+        c.Fill(Offset(pearl, 0.05f), Hex(0x9C8FB0));
+        c.Fill(pearl, Radial({-0.2f, 0.2f}, 0.9f, {{0, kWhite}, {0.6f, Hex(0xE9DDF5)}, {1, Hex(0xB9A6D6)}}));
+        c.Fill(Turn(Ellipse({-0.22f, 0.25f}, {0.18f, 0.1f}), 40, {-0.22f, 0.25f}), kWhite, 0.9f);
+        return Finish(c);
+    }
+    bool can = kind == "cans";
+    Col col = can ? Hex(0xE8453C) : Hex(0x3FB56B);
+    Sdf b = can ? Box({0, 0}, {0.42f, 0.72f}, 0.1f) : Union(Box({0, -0.2f}, {0.4f, 0.6f}, 0.16f), Box({0, 0.55f}, {0.15f, 0.3f}, 0.05f));
+    c.Soft(Move(b, {0, -0.06f}), kShadow, 0.06f, 0.35f);
+    c.Fill(Offset(b, 0.05f), kInk);
+    c.Fill(b, Linear({-0.45f, 0}, {0.45f, 0}, {{0, Lighten(col, 0.4f)}, {0.6f, col}, {1, Darken(col, 0.3f)}}));
+    c.Fill(Box({0, can ? 0.0f : -0.15f}, {0.42f, 0.18f}), kWhite, 0.9f);
+    c.Fill(Box({-0.22f, 0.05f}, {0.05f, 0.45f}, 0.04f), kWhite, 0.35f);
+    return Finish(c);
+}
+
+// The live events' icons on the map's side panels.
+Sprite EventIcon(const std::string& id) {
+    Canvas c = UnitCanvas();
+    static const std::map<std::string, uint32_t> colours = {
+        {"levelUp", 0x56D046}, {"challenge", 0xFF8A3C}, {"firstOffer", 0x3FA7FF}, {"specialOffer", 0xE6408A}};
+    Col col = Hex(colours.at(id));
+    Sdf disc = Circle({0, 0}, 0.84f);
+    c.Soft(Move(disc, {0, -0.07f}), kShadow, 0.06f, 0.4f);
+    c.Fill(Offset(disc, 0.07f), kWhite);
+    c.Fill(disc, Radial({-0.3f, 0.35f}, 1.4f, {{0, Lighten(col, 0.4f)}, {1, Darken(col, 0.35f)}}));
+    if (id == "levelUp") {
+        Sdf arrow = Union(Polygon({{0, 0.6f}, {0.45f, 0.1f}, {-0.45f, 0.1f}}), Box({0, -0.2f}, {0.18f, 0.35f}, 0.04f));
+        c.Fill(Offset(arrow, 0.05f), kInk, 0.6f);
+        c.Fill(arrow, kWhite);
+    } else if (id == "challenge") {
+        Sdf cup = Union({Intersect(Circle({0, 0.2f}, 0.42f), Box({0, 0}, {0.5f, 0.2f})), Box({0, 0.35f}, {0.42f, 0.16f}),
+                         Box({0, -0.3f}, {0.08f, 0.2f}), Box({0, -0.5f}, {0.28f, 0.07f}, 0.03f)});
+        c.Fill(Offset(cup, 0.05f), kInk, 0.6f);
+        c.Fill(cup, Hex(0xFFD23F));
+    } else {
+        Sdf box = Box({0, -0.15f}, {0.45f, 0.35f}, 0.05f);
+        Sdf lid = Box({0, 0.25f}, {0.52f, 0.1f}, 0.04f);
+        c.Fill(Offset(Union(box, lid), 0.05f), kInk, 0.6f);
+        c.Fill(Union(box, lid), id == "firstOffer" ? Hex(0xFFD23F) : Hex(0x9BE3FF));
+        c.Fill(Box({0, -0.05f}, {0.08f, 0.45f}), Hex(0xE6408A));
+        c.Fill(Union(Circle({-0.14f, 0.45f}, 0.12f), Circle({0.14f, 0.45f}, 0.12f)), Hex(0xE6408A));
+    }
+    return Finish(c, 100);
+}
+
 // ---- effects ------------------------------------------------------------------------------
 
 Sprite Burst(Col col, int seed, bool shards) {
@@ -992,6 +1044,7 @@ std::vector<Recipe> MakeRecipes() {
     add("bottles", "(bottles|cans)(?:_(\\d+))?", [](const std::string&, const std::smatch& m) {
         return Bottles(m[1] == "cans", StageOf(m, 2, 3));
     });
+    add("single item", "(bottles|cans|pearl)_item", [](const std::string&, const std::smatch& m) { return Item(m[1]); });
     add("pearl", "(opened_)?pearl", [](const std::string&, const std::smatch& m) { return Pearl(m[1].matched); });
     add("lamp", "(light_)?lamp", [](const std::string&, const std::smatch& m) { return Lamp(m[1].matched); });
     add("hat", "hat(?:_(\\d+))?", [](const std::string&, const std::smatch& m) { return Hat(StageOf(m, 1)); });
@@ -1022,6 +1075,10 @@ std::vector<Recipe> MakeRecipes() {
     add("disco blast", "fx_disco", [](const std::string&, const std::smatch&) { return Ringing(Hex(0xC58BFF), 0.16f, 256); });
     add("disco ray", "fx_discoRay", [](const std::string&, const std::smatch&) { return Beam(Hex(0xE0B0FF), 256, 32); });
     add("trail", "fx_trail", [](const std::string&, const std::smatch&) { return Trail(Hex(0xFFE9A8)); });
+    add("win trail", "fx_on_win_trail(_start|_end)?", [](const std::string&, const std::smatch& m) {
+        if (!m[1].matched) return Trail(Hex(0xFFD23F));
+        return m[1] == "_start" ? Sparkle(Hex(0xFFE680)) : Burst(Hex(0xFFD23F), 5, false);
+    });
     add("spark", "fx_spark", [](const std::string&, const std::smatch&) { return Sparkle(Hex(0xFFF2B0)); });
     add("star particle", "fx_star", [](const std::string&, const std::smatch&) { return StarParticle(Hex(0xFFD23F)); });
     add("glow", "fx_(underChip|uiOnTargetFlyIn|ChipExplosion|boosterHighlightFx)", [](const std::string&, const std::smatch& m) {
@@ -1058,6 +1115,27 @@ std::vector<Recipe> MakeRecipes() {
         "(coin|heart|star|star_empty|settings|sound|sound_off|music|music_off|shop|home|close|lock|play|plus|check|"
         "booster_single|booster_vertical|booster_horizontal|booster_randomize|prelevel_bomb|prelevel_rocket|prelevel_disco|chest_stars)",
         [](const std::string&, const std::smatch& m) { return Icon(m[1]); });
+    add("event icon", "event_(levelUp|challenge|firstOffer|specialOffer)", [](const std::string&, const std::smatch& m) {
+        return EventIcon(m[1]);
+    });
+    add("resource icon",
+        "icon_(coins|hearts|infinite_heart|booster_single|booster_vertical|booster_horizontal|booster_randomize|"
+        "prelevel_bomb|prelevel_rocket|prelevel_disco)",
+        [](const std::string&, const std::smatch& m) {
+            std::string id = m[1];
+            if (id == "coins") return Icon("coin");
+            if (id == "hearts") return Icon("heart");
+            if (id == "infinite_heart") {
+                Sprite s = Icon("heart");
+                Canvas c(s.Img.W(), s.Img.H(), s.Img.W() / 2.0f);
+                c.Img() = s.Img;
+                Sdf loop = Union(Ring({-0.2f, 0.05f}, 0.17f, 0.09f), Ring({0.2f, 0.05f}, 0.17f, 0.09f));
+                c.Fill(Offset(loop, 0.04f), kInk);
+                c.Fill(loop, kWhite);
+                return Finish(c, 100);
+            }
+            return Icon(id);
+        });
     add("map node", "map_node(?:_(locked|current))?", [](const std::string&, const std::smatch& m) {
         return MapNode(m[1].matched ? m[1].str() : "");
     });

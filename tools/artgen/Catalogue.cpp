@@ -59,7 +59,8 @@ std::vector<Wanted> FixedSprites() {
                           "box", "box_2", "box_3", "box2", "metal_box", "balloon", "egg", "egg_1", "bubble", "bubble_2", "cloud",
                           "cell", "cell_2", "hat", "pinyata", "big_pinyata", "pearl", "opened_pearl", "watermelon",
                           "opened_watermelon", "lamp", "light_lamp", "cans", "bottles", "basket2", "basket3", "basket5",
-                          "lianI", "lian_", "lianL", "lian_I", "lian_lb", "lian_br"})
+                          "lianI", "lian_", "lianL", "lian_I", "lian_lb", "lian_br", "block_counter", "bottles_item",
+                          "cans_item", "pearl_item"})
         add(chips, n);
 
     const std::string fx = "Art/fx";
@@ -72,7 +73,8 @@ std::vector<Wanted> FixedSprites() {
                           "opened_pearl", "watermelon", "light_lamp", "rocket", "rocketStart", "rocketEnd", "bomb", "bomb7x7",
                           "disco", "discoRay", "underChip", "booster1", "booster2Fx", "booster3Fx", "booster4Fx",
                           "boosterHighlightFx", "rocketCompilation", "uiOnTargetFlyIn", "uiOnTarget", "uiOnStar",
-                          "ChipExplosion", "trail", "spark", "star"})
+                          "ChipExplosion", "trail", "spark", "star", "on_win_trail", "on_win_trail_start",
+                          "on_win_trail_end"})
         add(fx, std::string("fx_") + n);
     for (const char* n : {"0", "5", "1_1", "1_2", "1_3", "1_4", "2_1", "2_2", "2_3", "2_4", "3_1", "3_2", "3_3", "3_4", "4_1",
                           "4_2", "4_3", "4_4"})
@@ -88,7 +90,10 @@ std::vector<Wanted> FixedSprites() {
                           "music_off", "shop", "home", "close", "lock", "play", "plus", "check", "booster_single",
                           "booster_vertical", "booster_horizontal", "booster_randomize", "prelevel_bomb", "prelevel_rocket",
                           "prelevel_disco", "chest_stars", "map_node", "map_node_locked", "map_node_current", "episode_bg_1",
-                          "episode_bg_2", "episode_bg_3", "episode_bg_4"})
+                          "episode_bg_2", "episode_bg_3", "episode_bg_4", "event_levelUp", "event_challenge",
+                          "event_firstOffer", "event_specialOffer", "icon_coins", "icon_hearts", "icon_infinite_heart",
+                          "icon_booster_single", "icon_booster_vertical", "icon_booster_horizontal",
+                          "icon_booster_randomize", "icon_prelevel_bomb", "icon_prelevel_rocket", "icon_prelevel_disco"})
         add(ui, n);
     return w;
 }

@@ -187,6 +187,11 @@ std::vector<Clip> MakeClips() {
         return Mix({{0, b}, {0, Whoosh(1000, 3000, 0.5, 0.25f, 98)}});
     });
     fx("ui_window", [] { return Mix({{0, Whoosh(1500, 4000, 0.18, 0.25f, 99)}, {0.08, Pop(440, 0.3f)}}); });
+    // Pieces popping and landing on the target counters (the effects' sound channels).
+    fx("fx_pop_1", [] { return Pop(600, 0.5f); });
+    fx("fx_pop_2", [] { return Pop(680, 0.5f); });
+    fx("fx_pop_3", [] { return Pop(760, 0.5f); });
+    fx("fx_collect", [] { return Chime({84, 91}, 0.05, 0.3f, 0.25); });
     fx("ui_click", [] {
         Buffer b;
         AddTone(b, {.Start = 0, .Length = 0.03, .Hz = 1500, .EndHz = 900, .Volume = 0.5f, .Attack = 0.001f, .Decay = 0.03f,

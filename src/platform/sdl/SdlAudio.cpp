@@ -113,6 +113,12 @@ bool SdlAudio::IsPlaying(const AudioSource& source) const {
     return it != _sourceChannels.end() && Mix_Playing(it->second) != 0;
 }
 
+int SdlAudio::ChannelVolume(const AudioSource& source) const {
+    auto it = _sourceChannels.find(source.Id());
+    if (!_open || it == _sourceChannels.end()) return -1;
+    return Mix_Volume(it->second, -1);
+}
+
 int SdlAudio::PlayingOneShots() const {
     if (!_open) return 0;
     int n = 0;

@@ -33,6 +33,8 @@ public:
 
     // Whether a source's own channel is playing.
     bool IsPlaying(const AudioSource& source) const;
+    // The mixer volume (0..128) of a source's channel; -1 before it played.
+    int ChannelVolume(const AudioSource& source) const;
     // One-shots playing now.
     int PlayingOneShots() const;
     bool Paused() const { return _paused; }

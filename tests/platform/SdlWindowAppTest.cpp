@@ -1,0 +1,80 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "EngineFixture.h"
+#include "engine/Error.h"
+#include "platform/sdl/FrameProfiler.h"
+#include "platform/sdl/SdlWindowApp.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// The window runs on SDL's dummy video driver: no display is needed.
+class SdlWindowAppTest : public testsupport::EngineFixture {
+protected:
+    SdlWindowAppTest() {
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // The GPU drivers are no part of what is tested (and keep allocations of their own).
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    testsupport::TempDir Dir;
+};
+
+TEST_F(SdlWindowAppTest, RunsTheFrameLoopAndProfilesEveryFrame) {
+    eng::sdl::WindowOptions o;
+    o.MaxFrames = 6;
+    o.VSync = false;
+    o.ProfileFramesFile = Dir.Path() / "frames.csv";
+    o.ScreenshotFile = Dir.Path() / "last.png";
+    eng::sdl::SdlWindowApp app(o);
+    try {
+        app.Open();
+    } catch (const eng::Error& e) {
+        GTEST_SKIP() << "no dummy video driver: " << e.what();
+    }
+    int hookCalls = 0;
+    app.CbFrame = [&] {
+        // A stall in the middle of the run.
+        if (++hookCalls == 3) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    };
+    EXPECT_EQ(app.Run(E()), 6);
+    EXPECT_EQ(E().FrameCount(), 6u);
+    EXPECT_EQ(hookCalls, 6);
+    // The stall does not teleport the game: no frame advances it by more than a fifteenth.
+    EXPECT_LT(E().UnscaledTime(), 6 / 15.0 + 1e-6);
+
+    auto lines = Lines(o.ProfileFramesFile);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], eng::sdl::FrameProfiler::kHeader);
+    double maxDt = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        unsigned long long frame = 0;
+        double dt = 0, logic = -1, render = -1;
+        ASSERT_EQ(std::sscanf(lines[i].c_str(), "%llu,%lf,%lf,%lf", &frame, &dt, &logic, &render), 4) << lines[i];
+        EXPECT_EQ(frame, i);
+        EXPECT_GE(logic, 0);
+        EXPECT_GE(render, 0);
+        maxDt = std::max(maxDt, dt);
+    }
+    EXPECT_NEAR(maxDt, 1000.0 / 15, 0.01) << "the stalled frame is clamped";
+    EXPECT_TRUE(std::filesystem::exists(o.ScreenshotFile));
+}
+
+TEST_F(SdlWindowAppTest, AnUnwritableProfileFileIsAnError) {
+    eng::sdl::FrameProfiler p;
+    EXPECT_THROW(p.Open(Dir.Path() / "no" / "such" / "dir" / "frames.csv"), eng::Error);
+    p.Record({1, 16.6, 1, 2});
+    ASSERT_EQ(p.Summary().size(), 3u);
+    EXPECT_NE(p.Summary()[0].find("fps"), std::string::npos);
+}
+
+}  // namespace
