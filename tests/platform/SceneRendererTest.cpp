@@ -154,6 +154,24 @@ TEST_F(SceneRendererTest, SlicedSpritesKeepTheirBordersAndFillShowsTheLeftPart) 
     }
 }
 
+TEST_F(SceneRendererTest, SlicesAndNeighbouringTilesMeetWithoutGaps) {
+    eng::Sprite* plain = const_cast<eng::Sprite*>(Solid("plain", kWhite, 30));
+    plain->BorderL = plain->BorderB = plain->BorderR = plain->BorderT = 10;
+    auto* panel = AddSprite(plain, {0.123f, 1.37f, 0});
+    panel->Mode = eng::SpriteRenderer::DrawMode::Sliced;
+    panel->Size = {2.37f, 1.13f};
+    // A row of tiles at a scale that puts their shared edges between pixels.
+    E().MainCamera().OrthographicSize = 5.37f;
+    for (int i = 0; i < 4; ++i) AddSprite(Solid("tile" + std::to_string(i), kWhite), {-1.5f + i, -1.5f, 0});
+    auto& out = RenderAll();
+    auto a = ScreenOf({0.123f - 1.1f, 1.37f, 0}), b = ScreenOf({0.123f + 1.1f, 1.37f, 0});
+    EXPECT_EQ(CountPixels(out, a.x, a.y, b.x, a.y + 1, [](Rgba c) { return !Near(c, kWhite); }), 0);
+    auto top = ScreenOf({0.123f, 1.37f + 0.5f, 0}), bottom = ScreenOf({0.123f, 1.37f - 0.5f, 0});
+    EXPECT_EQ(CountPixels(out, top.x, top.y, top.x + 1, bottom.y, [](Rgba c) { return !Near(c, kWhite); }), 0);
+    auto l = ScreenOf({-1.9f, -1.5f, 0}), r = ScreenOf({1.9f, -1.5f, 0});
+    EXPECT_EQ(CountPixels(out, l.x, l.y, r.x, l.y + 1, [](Rgba c) { return !Near(c, kWhite); }), 0);
+}
+
 TEST_F(SceneRendererTest, InterfaceButtonAndLabelDrawOverTheWorld) {
     auto* world = AddSprite(Solid("red", kRed), {0, 0, 0});
     world->Size = {40, 40};

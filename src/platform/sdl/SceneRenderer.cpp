@@ -271,6 +271,10 @@ void SceneRenderer::DrawSprite(const SpriteRenderer& sr, const Space& space) {
 
     SDL_Color col = ToSdl(sr.Tint);
     float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+    // Unrotated sprites snap to whole pixels, so the tiles of a board and the slices of a
+    // panel meet without a hairline gap between them.
+    float turn = std::fmod(std::abs(obj->Rotation()), 90.0f);
+    bool snap = turn < 0.01f || turn > 89.99f;
     std::vector<SDL_Vertex> v;
     std::vector<int> idx;
     v.reserve(quads.size() * 4);
@@ -283,6 +287,7 @@ void SceneRenderer::DrawSprite(const SpriteRenderer& sr, const Space& space) {
             float x = sr.FlipX ? 2 * cx - xs[k] : xs[k];
             float y = sr.FlipY ? 2 * cy - ys[k] : ys[k];
             Vec2 o = space.ToOutput(obj->TransformPoint({x, y, 0}));
+            if (snap) o = {std::round(o.x), std::round(o.y)};
             v.push_back({{o.x, o.y}, col, {us[k], vs[k]}});
         }
         for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);

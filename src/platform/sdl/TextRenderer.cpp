@@ -141,16 +141,20 @@ TextRenderer::~TextRenderer() {
         if (f) TTF_CloseFont(f);
 }
 
-TTF_Font* TextRenderer::Font(bool bold, int pixelSize) {
+TTF_Font* TextRenderer::Font(bool bold, int pixelSize, int outline) {
     pixelSize = std::clamp(pixelSize, 4, 1024);
-    auto key = std::make_pair(bold, pixelSize);
+    auto key = std::make_tuple(bold, pixelSize, outline);
     if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(bold ? BoldFontFile() : RegularFontFile(), pixelSize);
     if (!f && !_warned) {
         _warned = true;
         Log::Error(std::string("Font not found: ") + (bold ? BoldFontFile() : RegularFontFile()) + ": " + TTF_GetError());
     }
-    if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (f) {
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        // An outlined face draws each glyph grown by `outline` pixels all round.
+        if (outline > 0) TTF_SetFontOutline(f, outline);
+    }
     _fonts[key] = f;
     return f;
 }
@@ -196,14 +200,17 @@ const TextRenderer::Rendered* TextRenderer::Render(const Text& text, float pixel
         px = std::max(6, std::min(px - 1, static_cast<int>(px * 0.92f)));
     }
 
-    int outline = text.Outline.a > 0 ? std::max(1, static_cast<int>(std::lround(px * 0.07f))) : 0;
+    int outline = text.Outline.a > 0 ? std::max(1, static_cast<int>(std::lround(px * 0.06f))) : 0;
     int w = std::max(width, 1) + 2 * outline, h = std::max(height, 1) + 2 * outline;
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!target) return nullptr;
     SDL_FillRect(target, nullptr, 0);
     int skip = TTF_FontLineSkip(font);
 
+    TTF_Font* outlineFont = outline > 0 ? Font(text.Bold, px, outline) : nullptr;
+    if (!outlineFont) outline = 0;
     auto drawPass = [&](bool outlinePass) {
+        TTF_Font* face = outlinePass ? outlineFont : font;
         for (size_t li = 0; li < lines.size(); ++li) {
             const Line& line = lines[li];
             int x = 0;
@@ -223,7 +230,7 @@ const TextRenderer::Rendered* TextRenderer::Render(const Text& text, float pixel
                 }
                 SDL_Color c = ToSdl(outlinePass ? text.Outline : runs[run].color);
                 c.a = 255;
-                if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, seg.c_str(), c)) {
+                if (SDL_Surface* s = TTF_RenderUTF8_Blended(face, seg.c_str(), c)) {
                     float alpha = outlinePass ? text.Outline.a / tintA : runs[run].color.a;
                     if (alpha < 1) {
                         SDL_Surface* conv = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -243,12 +250,9 @@ const TextRenderer::Rendered* TextRenderer::Render(const Text& text, float pixel
                         SDL_FreeSurface(s);
                         s = conv;
                     }
-                    if (outlinePass) {
-                        static const int dirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-                        for (auto& d : dirs) CompositeOver(target, s, outline + x + d[0] * outline, outline + y + d[1] * outline);
-                    } else {
-                        CompositeOver(target, s, outline + x, outline + y);
-                    }
+                    // The outlined glyphs are `outline` larger on each side, so they start that much earlier.
+                    int at = outlinePass ? 0 : outline;
+                    CompositeOver(target, s, at + x, at + y);
                     SDL_FreeSurface(s);
                 }
                 x += segW;

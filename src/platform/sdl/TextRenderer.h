@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "engine/Components.h"
@@ -47,9 +48,9 @@ private:
         Rendered value;
         uint64_t lastUse = 0;
     };
-    _TTF_Font* Font(bool bold, int pixelSize);
+    _TTF_Font* Font(bool bold, int pixelSize, int outline = 0);
     SDL_Renderer* _renderer;
-    std::map<std::pair<bool, int>, _TTF_Font*> _fonts;
+    std::map<std::tuple<bool, int, int>, _TTF_Font*> _fonts;
     std::map<std::string, Entry> _cache;
     uint64_t _frame = 0;
     bool _warned = false;
