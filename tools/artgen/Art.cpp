@@ -204,13 +204,14 @@ void DrawDisco(Canvas& c, const Xf& xf, const std::string& colour) {
 
 // The hint badge in a piece's corner: the bomb the group would leave.
 void DrawBadge(Canvas& c, const std::string& kind) {
-    V at{0.52f, -0.52f};
-    c.Soft(Circle(at + V{0, -0.04f}, 0.36f), kShadow, 0.05f, 0.45f);
-    c.Fill(Circle(at, 0.37f), kWhite);
-    c.Fill(Circle(at, 0.31f), Radial(at + V{-0.1f, 0.1f}, 0.4f, {{0, Hex(0x3C4A7A)}, {1, Hex(0x1B2340)}}));
-    if (kind == "rocket") DrawRocket(c, Xf{at, 0.3f, 45});
-    else if (kind == "bomb") DrawBomb(c, Xf{at + V{0, 0.02f}, 0.33f, 0});
-    else DrawDisco(c, Xf{at, 0.34f, 0}, "");
+    // Big enough to read on a 55 px cell: the badge is what tells a hint from a plain piece.
+    V at{0.5f, -0.5f};
+    c.Soft(Circle(at + V{0, -0.05f}, 0.44f), kShadow, 0.06f, 0.5f);
+    c.Fill(Circle(at, 0.45f), Linear(at + V{0, 0.45f}, at - V{0, 0.45f}, {{0, Hex(0xFFF3B0)}, {1, Hex(0xFFB020)}}));
+    c.Fill(Circle(at, 0.37f), Radial(at + V{-0.12f, 0.12f}, 0.5f, {{0, Hex(0x4A5B94)}, {1, Hex(0x161D38)}}));
+    if (kind == "rocket") DrawRocket(c, Xf{at, 0.37f, 45});
+    else if (kind == "bomb") DrawBomb(c, Xf{at + V{-0.02f, 0.0f}, 0.4f, 0});
+    else DrawDisco(c, Xf{at, 0.42f, 0}, "");
 }
 
 // ---- blockers -----------------------------------------------------------------------------
@@ -988,7 +989,7 @@ std::vector<Recipe> MakeRecipes() {
     });
     add("group-size hint", kColours + "_(rocket|bomb|disco)C", [](const std::string&, const std::smatch& m) {
         Canvas c = UnitCanvas();
-        DrawPiece(c, m[1], Xf{{-0.06f, 0.06f}, 0.92f, 0});
+        DrawPiece(c, m[1], Xf{{-0.08f, 0.08f}, 0.9f, 0});
         DrawBadge(c, m[2]);
         return Finish(c);
     });
@@ -1212,7 +1213,7 @@ Sprite DrawSecondGeneration(const std::string& name) {
     }
     if (std::regex_match(name, m, hint)) {
         Canvas c = UnitCanvas();
-        DrawPiece(c, m[1], Xf{{-0.06f, 0.06f}, 0.92f, 0}, true);
+        DrawPiece(c, m[1], Xf{{-0.08f, 0.08f}, 0.9f, 0}, true);
         DrawBadge(c, m[2]);
         return Finish(c);
     }

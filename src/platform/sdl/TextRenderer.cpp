@@ -192,7 +192,17 @@ const TextRenderer::Rendered* TextRenderer::Render(const Text& text, float pixel
         if (!font) return nullptr;
         lines = Layout(font, tokens, text.Wrap, boxWidth);
         width = 0;
-        for (const auto& l : lines) width = std::max(width, l.width);
+        for (auto& l : lines) {
+            // Measure what is drawn: runs set as a whole kern and round differently from words.
+            l.width = 0;
+            for (size_t i = 0; i < l.tokens.size();) {
+                int run = tokens[l.tokens[i]].run;
+                std::string seg;
+                while (i < l.tokens.size() && tokens[l.tokens[i]].run == run) seg += tokens[l.tokens[i++]].text;
+                l.width += TextWidth(font, seg);
+            }
+            width = std::max(width, l.width);
+        }
         height = static_cast<int>(lines.size()) * TTF_FontLineSkip(font);
         bool tooWide = boxWidth > 0 && width > boxWidth + 0.5f;
         bool tooHigh = boxHeight > 0 && height > boxHeight + 0.5f;
@@ -222,12 +232,8 @@ const TextRenderer::Rendered* TextRenderer::Render(const Text& text, float pixel
             while (i < line.tokens.size()) {
                 int run = tokens[line.tokens[i]].run;
                 std::string seg;
-                int segW = 0;
-                while (i < line.tokens.size() && tokens[line.tokens[i]].run == run) {
-                    seg += tokens[line.tokens[i]].text;
-                    segW += tokens[line.tokens[i]].width;
-                    ++i;
-                }
+                while (i < line.tokens.size() && tokens[line.tokens[i]].run == run) seg += tokens[line.tokens[i++]].text;
+                int segW = TextWidth(font, seg);
                 SDL_Color c = ToSdl(outlinePass ? text.Outline : runs[run].color);
                 c.a = 255;
                 if (SDL_Surface* s = TTF_RenderUTF8_Blended(face, seg.c_str(), c)) {
