@@ -4,12 +4,15 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <mutex>
 #include <string>
 
 #include "engine/Error.h"
 
 namespace eng::sdl {
 namespace {
+// Off-screen renderers may be made on several threads (batch tools); SDL's start and stop are not.
+std::mutex gLock;
 int gLibraries = 0;  // holders of SDL_ttf and SDL_image
 
 void ReleaseLibraries() {
@@ -22,6 +25,7 @@ void ReleaseLibraries() {
 }  // namespace
 
 SdlSystem::SdlSystem(uint32_t subsystems) : _subsystems(subsystems) {
+    std::lock_guard lock(gLock);
     if (gLibraries == 0) {
         if (SDL_Init(0) != 0) throw Error(std::string("SDL_Init: ") + SDL_GetError());
         if (TTF_Init() != 0) throw Error(std::string("TTF_Init: ") + TTF_GetError());
@@ -36,6 +40,7 @@ SdlSystem::SdlSystem(uint32_t subsystems) : _subsystems(subsystems) {
 }
 
 SdlSystem::~SdlSystem() {
+    std::lock_guard lock(gLock);
     if (_subsystems != 0) SDL_QuitSubSystem(_subsystems);
     ReleaseLibraries();
 }
