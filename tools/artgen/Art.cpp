@@ -865,7 +865,9 @@ Sprite Icon(const std::string& name, int size = 128) {
         c.Fill(Offset(StarShape(), 0.06f), kInk, 0.8f);
         c.Fill(StarShape(), Hex(0x4A5680));
     } else if (name == "settings") {
-        Sdf gear = Subtract(Union(Circle({0, 0}, 0.6f), Offset(Polygon(StarPoints(8, 0.88f, 0.62f, 0)), 0.04f)), Circle({0, 0}, 0.25f));
+        std::vector<Sdf> teeth{Circle({0, 0}, 0.62f)};
+        for (int i = 0; i < 8; ++i) teeth.push_back(Turn(Box({0, 0.7f}, {0.13f, 0.16f}, 0.05f), i * 45.0f));
+        Sdf gear = Subtract(Union(teeth), Circle({0, 0}, 0.25f));
         body(gear, Hex(0xA9B4CC));
     } else if (name == "sound" || name == "sound_off") {
         Sdf spk = Union(Box({-0.45f, 0}, {0.18f, 0.24f}, 0.04f), Polygon({{-0.35f, 0.24f}, {0.1f, 0.6f}, {0.1f, -0.6f}, {-0.35f, -0.24f}}));
