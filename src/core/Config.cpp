@@ -1,5 +1,9 @@
 #include "core/Config.h"
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
 #include "core/SimpleMatrix.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
@@ -174,6 +178,66 @@ void Config::LoadProfile() {
 }
 
 void Config::SaveProfile() { _files.SaveProfile(ProfileFile, ToJsonText(Profile, true)); }
+
+int Config::ResourceCount(const std::string& id) const {
+    if (Profile.Inventory)
+        for (const auto& r : *Profile.Inventory)
+            if (r.Id == id) return r.Count;
+    return 0;
+}
+
+Resource& Config::Entry(const std::string& id) {
+    auto& inventory = Profile.Inventory ? *Profile.Inventory : Profile.Inventory.emplace();
+    for (auto& r : inventory)
+        if (r.Id == id) return r;
+    return inventory.emplace_back(Resource::Create(id, 0));
+}
+
+bool Config::AddResource(const std::string& id, int value, bool notify) {
+    if (id == "infinite_heart") {
+        // The heart controller fills the hearts and tells its listeners itself.
+        if (CbStartInfiniteHearts) {
+            CbStartInfiniteHearts(value);
+        } else {
+            // No controller yet: the period is kept in the profile and read when one starts.
+            Profile.InfiniteHeartTimeout = eng::UtcClock::ToIso(_clock->Now() + std::chrono::seconds{value});
+        }
+        return true;
+    }
+    Resource& entry = Entry(id);
+    const long long next = static_cast<long long>(entry.Count) + value;
+    if (next < 0) return false;
+    entry.Count = next > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(next);
+    if (notify) OnResourceChange(Resource(entry));
+    return true;
+}
+
+void Config::AddResources(const std::vector<Resource>& list, bool notify) {
+    // A copy: a listener may change the list the caller passed (a lot of the profile).
+    const std::vector<Resource> items = list;
+    for (const auto& r : items) AddResource(r.Id, r.Count, notify);
+}
+
+void Config::SetResource(const std::string& id, int value, bool notify) {
+    Resource& entry = Entry(id);
+    entry.Count = value;
+    if (notify) OnResourceChange(Resource(entry));
+}
+
+void Config::SetLevelIndex(int levelIndex, int maxLevelsCount) {
+    Profile.LevelIndex = std::min(levelIndex, maxLevelsCount);
+    if (CbSetCrashKey) CbSetCrashKey("lvl", std::to_string(Profile.LevelIndex));
+}
+
+void Config::AddChestStars(int n) { Profile.ChestStars = std::min(Profile.ChestStars + n, MaxChestStars); }
+
+bool Config::OpenChest(const std::vector<Resource>& rewards) {
+    if (!StarChestReady()) return false;
+    AddResources(rewards);
+    Profile.ChestStars = 0;
+    SaveProfile();
+    return true;
+}
 
 void Config::ResetProfile() {
     Profile = ProfileData{};

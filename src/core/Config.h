@@ -11,6 +11,7 @@
 #include "core/ProfileData.h"
 #include "core/SaveLoad.h"
 #include "core/TargetMeta.h"
+#include "engine/Signal.h"
 
 namespace eng {
 class Engine;
@@ -34,8 +35,17 @@ public:
     std::vector<std::shared_ptr<ChipMeta>> ChipsMetaList;  // file order
     ProfileData Profile;
     std::shared_ptr<LevelMeta> LastLevelMeta;  // the level being played, set by the level flow
-    std::function<void(const Resource&)> OnResourceChange;
-    std::function<void()> OnResourcesReInit;
+    // Every notified inventory change, with a copy of the changed entry (listeners read the
+    // current count from the inventory: an earlier listener may have changed it again).
+    eng::Signal<const Resource&> OnResourceChange;
+    // The profile was replaced by a new one.
+    eng::Signal<> OnResourcesReInit;
+    // Stars that open the star chest; the application controller sets its designer value.
+    int MaxChestStars = 10;
+    // Starts infinite hearts for so many seconds; the heart controller installs it.
+    std::function<void(int seconds)> CbStartInfiniteHearts;
+    // Sets a custom key of the crash reports (name, text); the services install it.
+    std::function<void(const std::string& key, const std::string& value)> CbSetCrashKey;
 
     // The start-up load: catalogues, economy configuration (released levels capped by a
     // positive levelsLimit), profile.
@@ -62,6 +72,25 @@ public:
     void EditorCopyFile(const std::string& from, const std::string& to) const;
     void EditorRenameFile(const std::string& from, const std::string& to) const;
 
+    // The inventory. Only these operations change it; each notifies OnResourceChange unless
+    // told not to. Ids compare exactly.
+    int ResourceCount(const std::string& id) const;
+    bool HaveEnough(const std::string& id, int count) const { return ResourceCount(id) >= count; }
+    // Adds value (may be negative) to the entry of id, made with count 0 when missing; refuses,
+    // leaving the count as it was, when the result would be negative. "infinite_heart" is no
+    // entry: it starts infinite hearts for value seconds.
+    bool AddResource(const std::string& id, int value, bool notify = true);
+    void AddResources(const std::vector<Resource>& list, bool notify = true);
+    void SetResource(const std::string& id, int value, bool notify = true);
+
+    // The level index, never beyond maxLevelsCount.
+    void SetLevelIndex(int levelIndex, int maxLevelsCount);
+    bool StarChestReady() const { return Profile.ChestStars >= MaxChestStars; }
+    // Stars beyond MaxChestStars are lost.
+    void AddChestStars(int n);
+    // Pays the rewards, empties the chest and saves; false, changing nothing, when not ready.
+    bool OpenChest(const std::vector<Resource>& rewards);
+
     // Reads "profile.json". A file that cannot be read is never lost: the backup is used, or a
     // new profile is started, and the unreadable file is kept aside under a new name.
     void LoadProfile();
@@ -77,6 +106,8 @@ public:
     static constexpr const char* EditorLevelsFolder = "Configs/Levels/";
 
 private:
+    // The entry of id, appended with count 0 when missing.
+    Resource& Entry(const std::string& id);
     std::shared_ptr<LevelMeta> CheckedLevel(std::shared_ptr<LevelMeta> level, const std::string& file) const;
     // The profile in a file, or nothing with the reason it cannot be read.
     std::optional<ProfileData> ReadProfileFile(const std::string& path, std::string& reason) const;

@@ -1,5 +1,7 @@
 #include "core/Meta.h"
 
+#include "engine/Error.h"
+
 namespace m2 {
 
 namespace {
@@ -100,5 +102,11 @@ void to_json(Json& j, const FirstOfferEventMeta& v) { FirstOfferEventMetaFields(
 void from_json(const Json& j, FirstOfferEventMeta& v) { FirstOfferEventMetaFields(v, json::Reader{j}); }
 void to_json(Json& j, const Meta& v) { MetaFields(v, json::Writer{j}); }
 void from_json(const Json& j, Meta& v) { MetaFields(v, json::Reader{j}); }
+
+const m2::ResourceLot& Meta::ResourceLot(const std::string& lotId) const {
+    for (const auto& lot : ResourceBuy)
+        if (lot.Id == lotId) return lot;
+    throw eng::Error("lot Id not found : " + lotId);
+}
 
 }  // namespace m2

@@ -63,7 +63,7 @@ public:
     std::vector<Resource> InitialInventory;
     std::vector<std::string> AwailableChestRewardIds;
     std::vector<int> AwailableChestRewardCoins;
-    std::vector<ResourceLot> ResourceBuy;
+    std::vector<m2::ResourceLot> ResourceBuy;
     std::vector<ResourcesLot> MovesBuy;
     int HeartsRestoreCost = 0;
     int HeartRestoreTime = 0;
@@ -84,6 +84,10 @@ public:
     std::optional<TimeChestMeta> TimeChestEvent;
     std::optional<FirstOfferEventMeta> FirstOfferEvent;
     std::optional<FirstOfferEventMeta> SpecialOfferEvent;
+
+    // The coin price of a single booster: the first lot of ResourceBuy with that id; raises
+    // "lot Id not found : <id>" when there is none.
+    const m2::ResourceLot& ResourceLot(const std::string& lotId) const;
 };
 
 void to_json(Json& j, const AssembleLimit& v);

@@ -192,7 +192,7 @@ TEST_F(ProfileTest, ABackupWithoutItsProfileIsTheProgress) {
 TEST_F(ProfileTest, ResetStartsAgainFromTheConfiguredInventory) {
     auto& config = InitConfig();
     int reinit = 0;
-    config.OnResourcesReInit = [&] { ++reinit; };
+    config.OnResourcesReInit.Add([&] { ++reinit; });
     (*config.Profile.Inventory)[0].Count = 3;
     config.Profile.LevelIndex = 9;
     config.ResetProfile();
