@@ -55,7 +55,9 @@ TEST_F(SceneRendererTest, LayerThenOrderThenSceneOrderDecideWhatIsOnTop) {
         eng::GameObject* root = E().CreateObject("case");
         root->LocalPosition = {-2.1f + 1.4f * i, 0, 0};
         for (const Entry& e : cases[i].stack) {
-            const eng::Sprite* s = Solid("c" + std::to_string(i) + Show(e.colour), e.colour);
+            std::string name = std::to_string(i);
+            name += Show(e.colour);
+            const eng::Sprite* s = Solid(name, e.colour);
             AddSprite(s, {0, 0, 0}, e.layer, e.order, root);
         }
     }
