@@ -233,7 +233,7 @@ int StageOf(const std::smatch& m, int group, int fallback = 1) {
     return fallback;
 }
 
-Sprite Crate(int stage, bool metal) {
+Sprite Crate(int stage, bool metal, const std::string& colour) {
     Canvas c = UnitCanvas();
     Col base = metal ? Hex(0x9AA6BC) : Hex(0xC98A4B), dark = metal ? Hex(0x59647A) : Hex(0x7A4A22);
     Col light = metal ? Hex(0xDCE3EE) : Hex(0xE9B779);
@@ -258,6 +258,12 @@ Sprite Crate(int stage, bool metal) {
     // More hits left shows as more bands; a damaged crate shows cracks.
     for (int i = 1; i < stage && i < 4; ++i) c.Fill(Box({0, -0.62f + 0.16f * i}, {0.62f, 0.025f}), light, 0.6f);
     if (stage <= 1) Cracks(c, 2, Darken(dark, 0.4f));
+    if (!colour.empty()) {
+        // A coloured crate opens only to its colour: its piece's shape is painted on the lid.
+        Xf emblem{{0, 0}, 0.42f, 0};
+        c.Fill(Place(Offset(PieceShape(colour), 0.1f), emblem), kWhite, 0.9f);
+        c.Fill(Place(PieceShape(colour), emblem), PaletteOf(colour).base);
+    }
     return Finish(c);
 }
 
@@ -1012,20 +1018,20 @@ std::vector<Recipe> MakeRecipes() {
     });
     add("any colour", "any", [](const std::string&, const std::smatch&) { return Any(); });
     add("hole", "hole", [](const std::string&, const std::smatch&) { return Hole(); });
-    add("crate", "(metal_)?box(\\d)?(?:_(\\d+))?", [](const std::string&, const std::smatch& m) {
-        return Crate(StageOf(m, 3, StageOf(m, 2, 1)), m[1].matched);
+    add("crate", "(?:" + kColours + "_)?(metal_)?box(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) {
+        return Crate(StageOf(m, 3, 1), m[2].matched, m[1].matched ? m[1].str() : "");
     });
-    add("balloon", "(?:" + kColours + "_)?balloon", [](const std::string&, const std::smatch& m) {
+    add("balloon", "(?:" + kColours + "_)?balloon(?:_?\\d+)?", [](const std::string&, const std::smatch& m) {
         return Balloon(m[1].matched ? m[1].str() : "");
     });
-    add("egg", "(?:" + kColours + "_)?egg(?:_(\\d+))?", [](const std::string&, const std::smatch& m) {
+    add("egg", "(?:" + kColours + "_)?egg(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) {
         return Egg(m[1].matched ? m[1].str() : "", StageOf(m, 2, 2));
     });
-    add("bubble cover", "bubble(?:_(\\d+))?", [](const std::string&, const std::smatch& m) { return Bubble(StageOf(m, 1)); });
-    add("cloud cover", "cloud(?:_(\\d+))?", [](const std::string&, const std::smatch& m) { return Cloud(StageOf(m, 1)); });
-    add("cage cover", "(?:cell|cage|net)(?:_(\\d+))?", [](const std::string&, const std::smatch& m) { return Cage(StageOf(m, 1)); });
-    add("jelly", "jelly(?:_(\\d+))?", [](const std::string&, const std::smatch& m) { return Jelly(StageOf(m, 1)); });
-    add("chest", "chest(_open)?", [](const std::string&, const std::smatch& m) { return Chest(m[1].matched); });
+    add("bubble cover", "bubble(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) { return Bubble(StageOf(m, 1)); });
+    add("cloud cover", "cloud(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) { return Cloud(StageOf(m, 1)); });
+    add("cage cover", "(?:cell|cage|net)(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) { return Cage(StageOf(m, 1)); });
+    add("jelly", "jelly(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) { return Jelly(StageOf(m, 1)); });
+    add("chest", "(?:chest|box_chest)(?:_?\\d+)?(_open|_opened)?", [](const std::string&, const std::smatch& m) { return Chest(m[1].matched); });
     add("monkey", "monkey", [](const std::string&, const std::smatch&) { return Monkey(); });
     add("duck", "duck", [](const std::string&, const std::smatch&) { return Duck(); });
     add("vine", "lian(I|_|L|_I|_lb|_br)", [](const std::string&, const std::smatch& m) {
@@ -1037,20 +1043,20 @@ std::vector<Recipe> MakeRecipes() {
     add("linked block", "(?:linked|link|block)(?:_" + kColours + ")?", [](const std::string&, const std::smatch& m) {
         return LinkedBlock(m[1].matched ? m[1].str() : "");
     });
-    add("pinata", "(big_)?pinyata(?:_(\\d+))?", [](const std::string&, const std::smatch& m) {
+    add("pinata", "(big_)?pinyata(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) {
         return m[1].matched ? Pinyata(2, 2) : Pinyata(1, 1);
     });
-    add("watermelon", "(opened_|cut_)?watermelon(?:_(\\d+))?", [](const std::string&, const std::smatch& m) {
+    add("watermelon", "(opened_|cut_)?watermelon(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) {
         return Watermelon(2, 2, m[1].matched);
     });
     add("basket", "basket(\\d)", [](const std::string&, const std::smatch& m) { return Basket(StageOf(m, 1)); });
-    add("bottles", "(bottles|cans)(?:_(\\d+))?", [](const std::string&, const std::smatch& m) {
+    add("bottles", "(bottles|cans)(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) {
         return Bottles(m[1] == "cans", StageOf(m, 2, 3));
     });
     add("single item", "(bottles|cans|pearl)_item", [](const std::string&, const std::smatch& m) { return Item(m[1]); });
-    add("pearl", "(opened_)?pearl", [](const std::string&, const std::smatch& m) { return Pearl(m[1].matched); });
-    add("lamp", "(light_)?lamp", [](const std::string&, const std::smatch& m) { return Lamp(m[1].matched); });
-    add("hat", "hat(?:_(\\d+))?", [](const std::string&, const std::smatch& m) { return Hat(StageOf(m, 1)); });
+    add("pearl", "(opened_)?pearl(?:_?\\d+)?", [](const std::string&, const std::smatch& m) { return Pearl(m[1].matched); });
+    add("lamp", "(light_)?lamp(?:_?\\d+)?", [](const std::string&, const std::smatch& m) { return Lamp(m[1].matched); });
+    add("hat", "hat(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) { return Hat(StageOf(m, 1)); });
 
     // Effects.
     add("colour burst", "fx_" + kColours, [](const std::string&, const std::smatch& m) {

@@ -48,6 +48,7 @@ std::vector<Wanted> FixedSprites() {
         add(chips, c + "_balloon");
         add(chips, c + "_egg");
         add(chips, "linked_" + c);
+        add(chips, c + "_box");
     }
     for (const char* b : {"hrocket", "vrocket", "bomb"}) {
         add(chips, b);
