@@ -2,6 +2,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -85,6 +86,20 @@ TEST_F(SdlAudioTest, OneShotsOverlapAndMutedSourcesStaySilent) {
     EXPECT_EQ(Audio().PlayingOneShots(), 3) << "paused, not stopped";
     Audio().SetPaused(false);
     EXPECT_EQ(Audio().LoadedClips(), 1u) << "a clip is loaded once";
+}
+
+TEST_F(SdlAudioTest, PitchedOneShotsPlayFasterAndShorter) {
+    ASSERT_TRUE(Audio().Ok());
+    eng::AudioSource& fx = E().CreateAudioSource();
+    fx.PlayOneShot("beep");
+    fx.SetPitch(1.5f);
+    fx.PlayOneShot("beep");
+    std::vector<Uint32> lengths;
+    for (int c = eng::sdl::SdlAudio::kSourceChannels; c < eng::sdl::SdlAudio::kChannels; ++c)
+        if (Mix_Playing(c)) lengths.push_back(Mix_GetChunk(c)->alen);
+    ASSERT_EQ(lengths.size(), 2u);
+    std::sort(lengths.begin(), lengths.end());
+    EXPECT_NEAR(static_cast<double>(lengths[1]) / lengths[0], 1.5, 0.01);
 }
 
 TEST_F(SdlAudioTest, MissingOrPathLikeClipsPlayNothingAndWarnOnce) {

@@ -37,6 +37,7 @@ SdlAudio::~SdlAudio() {
         Mix_HaltChannel(-1);
         for (auto& [clip, chunk] : _chunks)
             if (chunk) Mix_FreeChunk(chunk);
+        for (auto& [key, chunk] : _pitched) Mix_FreeChunk(chunk);
         Mix_CloseAudio();
     }
 }
@@ -89,11 +90,45 @@ void SdlAudio::Changed(const AudioSource& source) {
         Mix_Volume(it->second, source.Mute() ? 0 : MixVolume(source.Volume()));
 }
 
-void SdlAudio::PlayOneShot(const AudioSource& source, const std::string& clip, float volume, float /*pitch*/) {
-    // SDL_mixer has no pitch control; the small pitch variations of effects are dropped.
+Mix_Chunk* SdlAudio::Pitched(const std::string& clip, Mix_Chunk* chunk, float pitch) {
+    int step = static_cast<int>(std::lround(std::clamp(pitch, 0.25f, 4.0f) * 100));
+    if (step == 100) return chunk;
+    auto key = std::make_pair(clip, step);
+    if (auto it = _pitched.find(key); it != _pitched.end()) return it->second;
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&freq, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) return chunk;
+    // SDL_mixer has no pitch of its own: resample the decoded clip (a higher pitch plays shorter).
+    const auto* in = reinterpret_cast<const Sint16*>(chunk->abuf);
+    size_t frames = chunk->alen / (sizeof(Sint16) * channels);
+    double rate = step / 100.0;
+    size_t outFrames = static_cast<size_t>(frames / rate);
+    if (outFrames == 0) return chunk;
+    auto* out = static_cast<Sint16*>(SDL_malloc(outFrames * channels * sizeof(Sint16)));
+    if (!out) return chunk;
+    for (size_t f = 0; f < outFrames; ++f) {
+        double at = f * rate;
+        size_t i = static_cast<size_t>(at);
+        double t = at - i;
+        size_t j = std::min(i + 1, frames - 1);
+        for (int c = 0; c < channels; ++c)
+            out[f * channels + c] = static_cast<Sint16>(in[i * channels + c] * (1 - t) + in[j * channels + c] * t);
+    }
+    Mix_Chunk* pitched = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out), static_cast<Uint32>(outFrames * channels * sizeof(Sint16)));
+    if (!pitched) {
+        SDL_free(out);
+        return chunk;
+    }
+    pitched->allocated = 1;  // Mix_FreeChunk releases the samples too
+    _pitched[key] = pitched;
+    return pitched;
+}
+
+void SdlAudio::PlayOneShot(const AudioSource& source, const std::string& clip, float volume, float pitch) {
     if (!_open || source.Mute() || volume <= 0) return;
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) return;
+    chunk = Pitched(clip, chunk, pitch);
     int channel = Mix_PlayChannel(-1, chunk, 0);
     if (channel < 0) return;  // every channel busy: the effect is dropped
     Mix_Volume(channel, MixVolume(volume));

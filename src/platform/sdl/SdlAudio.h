@@ -45,12 +45,15 @@ public:
 
 private:
     Mix_Chunk* Chunk(const std::string& clip);
+    // The clip resampled to play at `pitch` (cached in steps of 1%).
+    Mix_Chunk* Pitched(const std::string& clip, Mix_Chunk* chunk, float pitch);
     int ChannelOf(const AudioSource& source);
     std::unique_ptr<SdlSystem> _system;
     Resources* _resources;
     bool _open = false;
     bool _paused = false;
     std::map<std::string, Mix_Chunk*> _chunks;  // null entries: missing clips
+    std::map<std::pair<std::string, int>, Mix_Chunk*> _pitched;
     std::map<int, int> _sourceChannels;         // source id -> channel
     std::set<std::string> _warned;
 };
