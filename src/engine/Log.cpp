@@ -7,6 +7,7 @@
 namespace eng {
 namespace {
 thread_local Log::Listener tListener;
+thread_local Log::ExceptionListener tExceptionListener;
 std::atomic<int> gConsoleLevel{static_cast<int>(LogLevel::Info)};
 std::atomic<bool> gConsoleEnabled{true};
 }  // namespace
@@ -37,6 +38,16 @@ void Log::Write(LogLevel level, const std::string& message) {
 void Log::Info(const std::string& message) { Write(LogLevel::Info, message); }
 void Log::Warning(const std::string& message) { Write(LogLevel::Warning, message); }
 void Log::Error(const std::string& message) { Write(LogLevel::Error, message); }
+void Log::Exception(const std::string& condition, const std::string& stackTrace) {
+    if (tExceptionListener) {
+        // A copy: the hook may replace itself.
+        auto hook = tExceptionListener;
+        hook(condition, stackTrace);
+    } else {
+        Write(LogLevel::Error, condition);
+    }
+}
+void Log::SetExceptionListener(ExceptionListener listener) { tExceptionListener = std::move(listener); }
 void Log::SetListener(Listener listener) { tListener = std::move(listener); }
 const Log::Listener& Log::GetListener() { return tListener; }
 void Log::SetConsoleLevel(LogLevel level) { gConsoleLevel = static_cast<int>(level); }

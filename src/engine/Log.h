@@ -11,11 +11,18 @@ enum class LogLevel { Info, Warning, Error };
 class Log {
 public:
     using Listener = std::function<void(LogLevel, const std::string&)>;
+    using ExceptionListener = std::function<void(const std::string& condition, const std::string& stackTrace)>;
 
     static void Info(const std::string& message);
     static void Warning(const std::string& message);
     static void Error(const std::string& message);
     static void Write(LogLevel level, const std::string& message);
+
+    // An exception that reached the frame loop (a frame task, a handler), with where it was
+    // caught. It goes to the exception hook of the thread when one is installed (the game's log
+    // hook), otherwise it is written as an error entry of its condition alone.
+    static void Exception(const std::string& condition, const std::string& stackTrace);
+    static void SetExceptionListener(ExceptionListener listener);
 
     // One hook per thread, so several games can run side by side in the simulator.
     static void SetListener(Listener listener);

@@ -150,7 +150,11 @@ void Scheduler::Resume(uint32_t slot) {
 
 void Scheduler::Finish(uint32_t slot, bool normalEnd) {
     State* st = _slots[slot].get();
-    if (normalEnd && st->handle.promise().error) Log::Error(Describe(st->handle.promise().error));
+    if (normalEnd && st->handle.promise().error) {
+        const GameObject* owner = st->hasOwner ? st->owner.Get() : nullptr;
+        Log::Exception(Describe(st->handle.promise().error),
+                       owner ? "in a frame task of " + owner->Path() : std::string("in a frame task of the engine"));
+    }
     Task::Handle h = st->handle;
     st->handle = {};
     st->alive = false;

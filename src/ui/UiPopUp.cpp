@@ -1,0 +1,92 @@
+#include "ui/UiPopUp.h"
+
+#include "engine/Engine.h"
+#include "presentation/SoundManager.h"
+#include "ui/UiGroupAlpha.h"
+#include "ui/UiWidgets.h"
+
+namespace m2::ui {
+
+void UiPopUp::BuildFrame(eng::Vec2 size, const std::string& panelSprite, eng::Vec2 panelPos) {
+    Place(Owner(), RectSpec::Fill());
+    auto* dim = MakePanel(Owner(), "Dim", RectSpec::Fill(-40), style::Dim);
+    dim->RaycastTarget = true;  // nothing behind a modal window takes a touch
+    Dim = dim->Owner();
+    Dim->AddComponent<UiGroupAlpha>();
+    Panel = MakeImage(Owner(), "Panel", RectSpec::Center(panelPos, size), panelSprite, true)->Owner();
+    // A touch on the panel's empty parts stays in the window.
+    Panel->GetComponent<eng::SpriteRenderer>()->RaycastTarget = true;
+}
+
+eng::Text* UiPopUp::BuildHeader(const std::string& key, float width) {
+    auto* rt = RectOf(Panel);
+    float w = width > 0 ? width : rt->Size().x - 120;
+    auto* header = MakeImage(Panel, "Header", RectSpec::At(anchor::Top, {0, 0}, {w, 130}), "panel_header", true);
+    return MakeLocText(header->Owner(), "Text", RectSpec::Fill(22), key, TextStyle::Bright(style::Heading));
+}
+
+eng::GameObject* UiPopUp::BuildCloseButton() {
+    return MakeIconButton(Panel, "Close", RectSpec::At(anchor::TopRight, {-22, -22}, {110, 110}), "close")->Owner();
+}
+
+UiGroupAlpha* UiPopUp::DimAlpha() { return Dim ? Dim->GetComponent<UiGroupAlpha>() : nullptr; }
+
+bool UiPopUp::IsShown() const { return Owner()->ActiveSelf(); }
+
+void UiPopUp::Show() {
+    if (_open) return;
+    _open = true;
+    Owner()->SetActive(true);
+    Owner()->SetAsLastSibling();  // above whatever opened it
+    _anim.Kill();
+    _dimAnim.Kill();
+    if (auto* sm = SoundManager::Instance()) sm->PlayFx(kWindowSound);
+    OnShow();
+    auto& tw = GetEngine().Tweens();
+    if (Panel) {
+        Panel->LocalScale = eng::Vec3::One() * 0.55f;
+        _anim = tw.Scale(Panel, 1.0f, kShowTime).SetEase(eng::Ease::OutBack).SetUnscaled();
+    }
+    if (auto* a = DimAlpha()) {
+        a->SetAlpha(0);
+        _dimAnim = a->FadeTo(1, kShowTime * 0.7f).SetUnscaled();
+    }
+}
+
+void UiPopUp::Hide() {
+    if (!_open) {
+        if (!_anim) HideInstant();
+        return;
+    }
+    _open = false;
+    _anim.Kill();
+    _dimAnim.Kill();
+    if (auto* sm = SoundManager::Instance()) sm->PlayFx(kWindowSound);
+    auto& tw = GetEngine().Tweens();
+    eng::ObjRef self = Owner()->Ref();
+    auto done = [this, self] {
+        if (!self.Alive() || _open) return;
+        Owner()->SetActive(false);
+        OnHidden();
+    };
+    if (Panel) {
+        _anim = tw.Scale(Panel, 0.6f, kHideTime).SetEase(eng::Ease::InBack).SetUnscaled().OnComplete(done);
+    } else {
+        done();
+    }
+    if (auto* a = DimAlpha()) _dimAnim = a->FadeTo(0, kHideTime).SetUnscaled();
+}
+
+void UiPopUp::HideInstant() {
+    _anim.Kill();
+    _dimAnim.Kill();
+    _open = false;
+    if (Panel) Panel->LocalScale = eng::Vec3::One();
+    Owner()->SetActive(false);
+}
+
+eng::Task UiPopUp::WaitHidden() {
+    co_await eng::Until([this] { return !_open && !Owner()->ActiveSelf(); });
+}
+
+}  // namespace m2::ui

@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+
+#include "engine/Components.h"
+#include "engine/Task.h"
+#include "engine/Tween.h"
+#include "ui/UiLayout.h"
+
+namespace m2::ui {
+
+class UiGroupAlpha;
+
+// A modal window: a dimmed backdrop that takes every touch behind it, and a panel that scales
+// in when shown and out when hidden, with the window sound both ways. Dialogs derive from it;
+// their frame tasks show themselves, wait for a button and hide, leaving their outcome in flags.
+class UiPopUp : public eng::Component {
+public:
+    static constexpr float kShowTime = 0.32f;
+    static constexpr float kHideTime = 0.2f;
+    static constexpr const char* kWindowSound = "ui_window";
+
+    eng::GameObject* Dim = nullptr;
+    eng::GameObject* Panel = nullptr;
+
+    // Makes the backdrop ("Dim") and the panel ("Panel", a sliced window of `size`) under the owner,
+    // which is stretched over its parent.
+    void BuildFrame(eng::Vec2 size, const std::string& panelSprite = "panel_popup", eng::Vec2 panelPos = {0, 0});
+    // A title band across the panel's top ("Header/Text").
+    eng::Text* BuildHeader(const std::string& key, float width = 0);
+
+    void Show();
+    void Hide();
+    // At once, without animation or sound (start-up).
+    void HideInstant();
+    bool IsShown() const;
+    // Shown and not on its way out.
+    bool IsOpen() const { return _open; }
+    // True while the scale animation of either direction runs.
+    bool Animating() const { return static_cast<bool>(_anim); }
+    // Waits until the hide animation has ended.
+    eng::Task WaitHidden();
+    // A close button ("Close") at the panel's top-right corner; returns its object.
+    eng::GameObject* BuildCloseButton();
+
+protected:
+    virtual void OnShow() {}
+    virtual void OnHidden() {}
+
+private:
+    UiGroupAlpha* DimAlpha();
+    eng::TweenRef _anim;
+    eng::TweenRef _dimAnim;
+    bool _open = false;
+};
+
+}  // namespace m2::ui
