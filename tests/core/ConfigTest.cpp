@@ -46,7 +46,7 @@ TEST_F(ConfigTest, CatalogueKeepsFileOrderAndDerivedValues) {
     EXPECT_EQ(config.GetChipMeta("red_disco").SortingLayerOrder, 3);
     EXPECT_EQ(&config.GetChipMeta("box"), config.ChipsMetaList[7].get());
     EXPECT_EQ(config.TargetsMeta.at("box").ByType, "box");
-    EXPECT_EQ(config.Meta.WinsInRowReward.at(3)[0].Id, "red_disco");
+    EXPECT_EQ(config.Meta.WinsInRowReward.at(3)[1].Count, 2);
     EXPECT_EQ(ErrorOf([&] { config.GetChipMeta("nope"); }), "ChipMeta not found nope");
     EXPECT_EQ(ErrorOf([&] { config.GetChipMeta(""); }), "ChipMeta not found ");
     EXPECT_EQ(ErrorOf([&] { config.GetTargetMeta("nope"); }), "TargetMeta not found nope");
