@@ -350,9 +350,10 @@ Sprite Jelly(int stage) {
     return Finish(c);
 }
 
-Sprite Chest(bool open) {
+Sprite Chest(bool open, bool golden = false, int stage = 2) {
     Canvas c = UnitCanvas();
-    Col wood = Hex(0xB86B2E), woodDark = Hex(0x6E3A14), gold = Hex(0xFFC93A);
+    Col wood = golden ? Hex(0xFFC83D) : Hex(0xB86B2E), woodDark = golden ? Hex(0xB7791F) : Hex(0x6E3A14);
+    Col gold = golden ? Hex(0xFFF0A0) : Hex(0xFFC93A);
     Sdf body = Box({0, -0.3f}, {0.82f, 0.45f}, 0.08f);
     Sdf lid = open ? Box({0, 0.55f}, {0.82f, 0.2f}, 0.1f) : Box({0, 0.28f}, {0.82f, 0.3f}, 0.16f);
     c.Soft(Move(Union(body, lid), {0, -0.06f}), kShadow, 0.06f, 0.35f);
@@ -368,6 +369,9 @@ Sprite Chest(bool open) {
     if (!open) {
         c.Fill(Box({0, 0.0f}, {0.16f, 0.2f}, 0.05f), gold);
         c.Fill(Circle({0, 0.03f}, 0.05f), woodDark);
+        // On its last hit the chest is about to burst open: light leaks from under the lid.
+        if (stage <= 1) c.Soft(Box({0, -0.02f}, {0.7f, 0.03f}), Hex(0xFFF3B0), 0.06f, 0.9f);
+        if (stage <= 2 && golden) Cracks(c, 3 - stage, woodDark, 0.6f);
     }
     return Finish(c);
 }
@@ -488,7 +492,7 @@ Sprite Hole() {
     return Finish(c);
 }
 
-Sprite Pinyata(int cellsW, int cellsH) {
+Sprite Pinyata(int cellsW, int cellsH, int stage = 3) {
     int w = 128 * cellsW, h = 128 * cellsH;
     Canvas c(w, h, std::min(w, h) / 2.0f);
     Sdf body = Union({Ellipse({0, -0.1f}, {0.72f, 0.55f}), Circle({0.5f, 0.35f}, 0.28f), Box({0.5f, 0.0f}, {0.16f, 0.3f})});
@@ -502,10 +506,11 @@ Sprite Pinyata(int cellsW, int cellsH) {
     for (float x : {-0.45f, -0.15f, 0.15f, 0.4f}) c.Fill(Box({x, -0.72f}, {0.06f, 0.12f}, 0.03f), kInk);
     c.Fill(Circle({0.58f, 0.4f}, 0.06f), kInk);
     c.Fill(Intersect(body, Box({0, 0.25f}, {2, 0.12f})), kWhite, 0.2f);
+    Cracks(c, std::max(0, 3 - stage), kInk, 0.75f);
     return Finish(c);
 }
 
-Sprite Watermelon(int cellsW, int cellsH, bool cut) {
+Sprite Watermelon(int cellsW, int cellsH, bool cut, int stage = 4) {
     int w = 128 * cellsW, h = 128 * cellsH;
     Canvas c(w, h, std::min(w, h) / 2.0f);
     Sdf melon = Ellipse({0, 0}, {0.86f, 0.74f});
@@ -523,6 +528,7 @@ Sprite Watermelon(int cellsW, int cellsH, bool cut) {
         };
         c.Fill(melon, stripes);
         c.Fill(Intersect(melon, Ellipse({-0.25f, 0.35f}, {0.45f, 0.2f})), kWhite, 0.25f);
+        Cracks(c, std::max(0, 4 - stage), Hex(0xF2F9D0), 0.9f);
     }
     return Finish(c);
 }
@@ -608,6 +614,117 @@ Sprite Hat(int stage) {
     c.Fill(crown, Linear({-0.5f, 0}, {0.5f, 0}, {{0, Lighten(felt, 0.3f)}, {1, Darken(felt, 0.25f)}}));
     c.Fill(Box({0, -0.28f}, {0.48f, 0.1f}), Hex(0xFFC93A));
     if (stage > 1) c.Fill(Place(StarShape(), Xf{{0, 0.15f}, 0.22f, 0}), Hex(0xFFE066));
+    return Finish(c);
+}
+
+
+Sprite Stone(bool cracked) {
+    Canvas c = UnitCanvas();
+    Sdf rock = Offset(Polygon({{-0.78f, -0.55f}, {-0.82f, 0.3f}, {-0.4f, 0.8f}, {0.35f, 0.82f}, {0.8f, 0.4f}, {0.78f, -0.6f}, {0.1f, -0.82f}}), 0.08f);
+    c.Soft(Move(rock, {0, -0.06f}), kShadow, 0.06f, 0.4f);
+    c.Fill(Offset(rock, 0.045f), Hex(0x2E3446));
+    c.Fill(rock, Linear({-0.6f, 0.8f}, {0.6f, -0.8f}, {{0, Hex(0xC3C9D6)}, {0.5f, Hex(0x8D95A8)}, {1, Hex(0x5C6378)}}));
+    c.Fill(Intersect(Offset(rock, -0.12f), Box({-0.2f, 0.45f}, {0.5f, 0.2f})), kWhite, 0.25f);
+    for (int i = 0; i < 4; ++i) c.Fill(Circle({Hash01(i, 5) * 1.0f - 0.5f, Hash01(i, 6) * 1.0f - 0.5f}, 0.06f), Hex(0x5C6378), 0.5f);
+    if (cracked) Cracks(c, 4, Hex(0x262B3A), 0.85f);
+    return Finish(c);
+}
+
+Sprite Ice(int stage) {
+    Canvas c = UnitCanvas();
+    Sdf block = Box({0, 0}, {0.92f, 0.92f}, 0.14f);
+    float a = 0.35f + 0.15f * std::min(stage, 3);
+    c.Fill(block, Linear({-1, 1}, {1, -1}, {{0, Hex(0xE8FAFF, a + 0.1f)}, {0.5f, Hex(0xA6E4FF, a)}, {1, Hex(0x5CB8F0, a + 0.1f)}}));
+    c.Stroke(Offset(block, -0.03f), 0.06f, Hex(0xF2FCFF), 0.9f);
+    c.Fill(Polygon({{-0.8f, 0.5f}, {-0.5f, 0.8f}, {-0.3f, 0.8f}, {-0.8f, 0.3f}}), kWhite, 0.6f);
+    c.Fill(Polygon({{0.3f, -0.8f}, {0.8f, -0.3f}, {0.8f, -0.45f}, {0.45f, -0.8f}}), kWhite, 0.4f);
+    Cracks(c, std::max(0, 3 - stage) * 2, kWhite, 0.9f);
+    return Finish(c);
+}
+
+Sprite Chain(int stage) {
+    Canvas c = UnitCanvas();
+    auto links = [&](float angle) {
+        for (int i = -3; i <= 3; ++i) {
+            V at = Rot({i * 0.3f, 0}, angle);
+            Sdf link = Turn(Band(Box({0, 0}, {0.17f, 0.1f}, 0.1f), 0.06f), angle + (i % 2 ? 90.0f : 0.0f));
+            link = Move(link, at);
+            c.Fill(Offset(link, 0.03f), kInk, 0.85f);
+            c.Fill(link, Linear({0, 0.2f}, {0, -0.2f}, {{0, Hex(0xE4E9F2)}, {1, Hex(0x7E889C)}}));
+        }
+    };
+    links(45);
+    if (stage >= 2) links(-45);
+    c.Fill(Box({0, 0}, {0.2f, 0.22f}, 0.05f), Hex(0xFFC12E));
+    c.Fill(Intersect(Ring({0, 0.22f}, 0.12f, 0.05f), Box({0, 0.35f}, {0.2f, 0.12f})), Hex(0xB9C2D6));
+    c.Fill(Circle({0, 0.02f}, 0.05f), Hex(0x7A5200));
+    return Finish(c);
+}
+
+// A colour-changing piece: a pale chameleon that the view tints with its current colour.
+Sprite Chameleon(int stage) {
+    Canvas c = UnitCanvas();
+    Col skin = Hex(0xE6F5E0), dark = Hex(0x5E7A58);
+    Sdf body = Union({Ellipse({0.05f, -0.1f}, {0.62f, 0.5f}), Circle({-0.45f, 0.25f}, 0.34f)});
+    Sdf tail = Intersect(Ring({0.45f, -0.35f}, 0.25f, 0.14f), Box({0.6f, -0.45f}, {0.3f, 0.3f}));
+    Sdf all = Union(body, tail);
+    c.Soft(Move(all, {0, -0.06f}), kShadow, 0.06f, 0.35f);
+    c.Fill(Offset(all, 0.05f), dark);
+    c.Fill(all, Linear({0, 0.6f}, {0, -0.6f}, {{0, kWhite}, {1, skin}}));
+    for (int i = 0; i < 3; ++i) c.Fill(Circle({-0.05f + 0.22f * i, 0.05f - 0.05f * i}, 0.07f), dark, 0.3f);
+    c.Fill(Circle({-0.52f, 0.32f}, 0.14f), kWhite);
+    c.Fill(Circle({-0.55f, 0.33f}, 0.08f), kInk);
+    c.Fill(Intersect(Ring({-0.55f, 0.05f}, 0.14f, 0.04f), Box({-0.55f, -0.05f}, {0.2f, 0.1f})), dark);
+    if (stage <= 1) Cracks(c, 2, dark, 0.7f);
+    return Finish(c);
+}
+
+Sprite DuckEgg(int stage) {
+    Canvas c = UnitCanvas();
+    Palette p{Hex(0xFFF2B0), kWhite, Hex(0xE8C860), Hex(0x9A7A20)};
+    Sdf egg = [](V q) { return Ellipse({0, -0.02f}, {0.6f, q.y > 0 ? 0.8f : 0.68f})(q); };
+    GlossyBody(c, egg, p, Xf{}, 0.35f);
+    for (int i = 0; i < 6; ++i) {
+        V at{Hash01(i, 1, 9) * 0.8f - 0.4f, Hash01(i, 2, 9) * 1.0f - 0.5f};
+        c.Fill(Circle(at, 0.05f + 0.03f * Hash01(i, 3, 9)), Hex(0xFFB020), 0.6f);
+    }
+    if (stage <= 1) {
+        c.Fill(Union({Segment({-0.6f, 0.1f}, {-0.3f, 0.3f}, 0.03f), Segment({-0.3f, 0.3f}, {0, 0.08f}, 0.03f),
+                      Segment({0, 0.08f}, {0.3f, 0.3f}, 0.03f), Segment({0.3f, 0.3f}, {0.6f, 0.1f}, 0.03f)}),
+               p.deep);
+        c.Fill(Ellipse({0.05f, 0.32f}, {0.14f, 0.06f}), Hex(0xFF8A1F));
+    }
+    return Finish(c);
+}
+
+Sprite Gift() {
+    Canvas c = UnitCanvas();
+    Col paper = Hex(0x3FA7FF), ribbon = Hex(0xFF4D6A);
+    Sdf box = Box({0, -0.2f}, {0.7f, 0.55f}, 0.08f), lid = Box({0, 0.42f}, {0.78f, 0.16f}, 0.06f);
+    Sdf bow = Union(Turn(Ellipse({-0.2f, 0.68f}, {0.24f, 0.13f}), 25, {-0.2f, 0.68f}), Turn(Ellipse({0.2f, 0.68f}, {0.24f, 0.13f}), -25, {0.2f, 0.68f}));
+    Sdf all = Union({box, lid, bow});
+    c.Soft(Move(all, {0, -0.06f}), kShadow, 0.06f, 0.35f);
+    c.Fill(Offset(all, 0.045f), kInk);
+    c.Fill(box, Linear({0, 0.3f}, {0, -0.8f}, {{0, paper}, {1, Darken(paper, 0.35f)}}));
+    c.Fill(lid, Lighten(paper, 0.2f));
+    c.Fill(Intersect(Union(box, lid), Box({0, 0}, {0.12f, 1})), ribbon);
+    c.Fill(bow, ribbon);
+    c.Fill(Circle({0, 0.62f}, 0.08f), Darken(ribbon, 0.2f));
+    return Finish(c);
+}
+
+Sprite Candy() {
+    Canvas c = UnitCanvas();
+    Sdf wrapL = Polygon({{-0.35f, 0}, {-0.8f, 0.32f}, {-0.72f, 0}, {-0.8f, -0.32f}});
+    Sdf wrapR = Polygon({{0.35f, 0}, {0.8f, 0.32f}, {0.72f, 0}, {0.8f, -0.32f}});
+    Sdf ball = Circle({0, 0}, 0.42f);
+    Sdf all = Union({wrapL, wrapR, ball});
+    c.Soft(Move(all, {0, -0.06f}), kShadow, 0.06f, 0.35f);
+    c.Fill(Offset(all, 0.045f), kInk);
+    c.Fill(Union(wrapL, wrapR), Hex(0xFFD23F));
+    Paint swirl = [](V q) { return std::sin(std::atan2(q.y, q.x) * 3 + Len(q) * 9) > 0 ? Hex(0xFF4D6A) : Hex(0xFFF4F6); };
+    c.Fill(ball, swirl);
+    c.Fill(Turn(Ellipse({-0.15f, 0.2f}, {0.14f, 0.07f}), 35, {-0.15f, 0.2f}), kWhite, 0.8f);
     return Finish(c);
 }
 
@@ -1025,13 +1142,15 @@ std::vector<Recipe> MakeRecipes() {
         return Balloon(m[1].matched ? m[1].str() : "");
     });
     add("egg", "(?:" + kColours + "_)?egg(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) {
-        return Egg(m[1].matched ? m[1].str() : "", StageOf(m, 2, 2));
+        return Egg(m[1].matched ? m[1].str() : "", StageOf(m, 2, 1));
     });
     add("bubble cover", "bubble(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) { return Bubble(StageOf(m, 1)); });
     add("cloud cover", "cloud(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) { return Cloud(StageOf(m, 1)); });
     add("cage cover", "(?:cell|cage|net)(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) { return Cage(StageOf(m, 1)); });
     add("jelly", "jelly(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) { return Jelly(StageOf(m, 1)); });
-    add("chest", "(?:chest|box_chest)(?:_?\\d+)?(_open|_opened)?", [](const std::string&, const std::smatch& m) { return Chest(m[1].matched); });
+    add("chest", "(gold_)?chest(?:_?(\\d+))?(_open|_opened)?", [](const std::string&, const std::smatch& m) {
+        return Chest(m[3].matched, m[1].matched, StageOf(m, 2, 1));
+    });
     add("monkey", "monkey", [](const std::string&, const std::smatch&) { return Monkey(); });
     add("duck", "duck", [](const std::string&, const std::smatch&) { return Duck(); });
     add("vine", "lian(I|_|L|_I|_lb|_br)", [](const std::string&, const std::smatch& m) {
@@ -1044,18 +1163,46 @@ std::vector<Recipe> MakeRecipes() {
         return LinkedBlock(m[1].matched ? m[1].str() : "");
     });
     add("pinata", "(big_)?pinyata(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) {
-        return m[1].matched ? Pinyata(2, 2) : Pinyata(1, 1);
+        int stage = StageOf(m, 2, 1);
+        return m[1].matched ? Pinyata(2, 2, stage) : Pinyata(1, 1, stage);
     });
     add("watermelon", "(opened_|cut_)?watermelon(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) {
-        return Watermelon(2, 2, m[1].matched);
+        return Watermelon(2, 2, m[1].matched, StageOf(m, 2, 1));
     });
     add("basket", "basket(\\d)", [](const std::string&, const std::smatch& m) { return Basket(StageOf(m, 1)); });
     add("bottles", "(bottles|cans)(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) {
         return Bottles(m[1] == "cans", StageOf(m, 2, 3));
     });
-    add("single item", "(bottles|cans|pearl)_item", [](const std::string&, const std::smatch& m) { return Item(m[1]); });
-    add("pearl", "(opened_)?pearl(?:_?\\d+)?", [](const std::string&, const std::smatch& m) { return Pearl(m[1].matched); });
-    add("lamp", "(light_)?lamp(?:_?\\d+)?", [](const std::string&, const std::smatch& m) { return Lamp(m[1].matched); });
+    add("single item", "(bottles_item|cans_item|pearl_item|bottle|can|pearl_gem)", [](const std::string&, const std::smatch& m) {
+        std::string n = m[1];
+        return Item(n.rfind("bottle", 0) == 0 ? "bottles" : (n.rfind("can", 0) == 0 ? "cans" : "pearl"));
+    });
+    // A pearl shell opens on its last hit; a lamp lights up.
+    add("pearl", "(opened_)?pearl(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) {
+        return Pearl(m[1].matched || StageOf(m, 2, 1) <= 1);
+    });
+    add("lamp", "(light_)?lamp(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) {
+        return Lamp(m[1].matched || StageOf(m, 2, 1) <= 1);
+    });
+    add("stone", "(cracked_)?stone", [](const std::string&, const std::smatch& m) { return Stone(m[1].matched); });
+    add("ice", "ice(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) { return Ice(StageOf(m, 1)); });
+    add("chain", "chain(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) { return Chain(StageOf(m, 1)); });
+    add("chameleon", "chameleon(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) { return Chameleon(StageOf(m, 1)); });
+    add("duck egg", "duck_egg(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) { return DuckEgg(StageOf(m, 1)); });
+    add("gift", "gift", [](const std::string&, const std::smatch&) { return Gift(); });
+    add("candy", "candy", [](const std::string&, const std::smatch&) { return Candy(); });
+    add("hat star", "hat_star", [](const std::string&, const std::smatch&) { return StarParticle(Hex(0xFFD23F)); });
+    add("colour crate", "color_box", [](const std::string&, const std::smatch&) {
+        Sprite s = Crate(1, false, "");
+        Canvas c(s.Img.W(), s.Img.H(), s.Img.W() / 2.0f);
+        c.Img() = s.Img;
+        for (int i = 0; i < 6; ++i) {
+            Sdf slice = Intersect(Circle({0, 0}, 0.4f), Turn(Polygon({{0, 0}, {0.6f, 0}, {0.3f, 0.52f}}), i * 60.0f));
+            c.Fill(slice, PaletteOf(PieceColours()[i]).base);
+        }
+        c.Stroke(Circle({0, 0}, 0.4f), 0.05f, kInk, 0.8f);
+        return Finish(c);
+    });
     add("hat", "hat(?:_?(\\d+))?", [](const std::string&, const std::smatch& m) { return Hat(StageOf(m, 1)); });
 
     // Effects.

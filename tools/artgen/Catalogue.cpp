@@ -57,7 +57,7 @@ std::vector<Wanted> FixedSprites() {
     add(chips, "disco");
     add("V2/Art/chips_112x112_04", "any", true);
     for (const char* n : {"any", "hole", "monkey", "duck", "jelly", "jelly_2", "chest", "chest_open", "linked_counter", "linked",
-                          "box", "box_2", "box_3", "box2", "metal_box", "balloon", "egg", "egg_1", "bubble", "bubble_2", "cloud",
+                          "box", "box_2", "box_3", "box2", "metal_box", "balloon", "egg", "egg_2", "bubble", "bubble_2", "cloud",
                           "cell", "cell_2", "hat", "pinyata", "big_pinyata", "pearl", "opened_pearl", "watermelon",
                           "opened_watermelon", "lamp", "light_lamp", "cans", "bottles", "basket2", "basket3", "basket5",
                           "lianI", "lian_", "lianL", "lian_I", "lian_lb", "lian_br", "block_counter", "bottles_item",
