@@ -97,7 +97,8 @@ TEST(ArtgenTest, EverySpriteTheGameAndItsContentNameIsDrawn) {
         auto names = [&](const fs::path& file, const std::function<void(const nlohmann::json&, std::set<std::string>&)>& pick) {
             std::set<std::string> out;
             if (!fs::exists(file)) return out;
-            for (auto& [id, meta] : nlohmann::json::parse(ReadAll(file)).items()) pick(meta, out);
+            nlohmann::json catalogue = nlohmann::json::parse(ReadAll(file));
+            for (auto& [id, meta] : catalogue.items()) pick(meta, out);
             return out;
         };
         auto add = [](const nlohmann::json& v, std::set<std::string>& out) {
