@@ -85,6 +85,8 @@ void Engine::Step(float dt) {
     _dt = dt * TimeScale;
     _unscaledTime += _unscaledDt;
     _time += _dt;
+    // A tap starts its task in the input phase: its waits count from this frame, as for any task.
+    _tasks->BeginFrame(_frame, _time, _unscaledTime);
 
     _input.Dispatch(_root);
 

@@ -13,7 +13,7 @@ public:
         int Id;
     };
     static constexpr Layer kLayers[] = {
-        {"bg", 1}, {"lian", 2}, {"Default", 0}, {"bubbles", 3}, {"disco", 4}, {"gui_front", 5}, {"over_gui", 6},
+        {"bg", 1}, {"lian", 2}, {"Default", 0}, {"bubbles", 3}, {"disco", 4}, {"field_fx", 7}, {"gui_front", 5}, {"over_gui", 6},
     };
 
     // The id of a layer name; -1 when unknown.

@@ -153,6 +153,12 @@ public:
     void StopOwnedBy(const GameObject* owner);
     void StopAll();
 
+    // The start of a frame, before input and hooks: a task they start waits from this frame on.
+    void BeginFrame(uint64_t frame, double gameTime, double unscaledTime) {
+        _frame = frame;
+        _gameTime = gameTime;
+        _unscaledTime = unscaledTime;
+    }
     // The per-frame phase: resumes every task whose wait is over, in start order.
     void RunFrame(uint64_t frame, double gameTime, double unscaledTime);
 

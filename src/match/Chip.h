@@ -1,0 +1,132 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Cell.h"
+#include "core/ChipMeta.h"
+#include "engine/Components.h"
+#include "engine/Tween.h"
+#include "presentation/ViewTemplate.h"
+
+namespace m2 {
+
+class Chip;
+class ChipPrefab;
+class ChipsField;
+class Config;
+class LevelData;
+class ScoreController;
+
+using ChipCell = Cell<Chip>;
+using ChipPtr = std::shared_ptr<Chip>;
+
+// One piece on the board: a catalogue entry, the cell it occupies and its view. Every per-kind
+// behaviour comes from the entry's flags. Pieces are made by the board (ChipsField), which keeps
+// them alive while they are on it; whoever holds a piece across frames holds a ChipPtr.
+class Chip : public std::enable_shared_from_this<Chip> {
+public:
+    virtual ~Chip() = default;
+
+    const ChipMeta* Meta = nullptr;
+    eng::Handle<ChipPrefab> Instance;
+    eng::Handle<eng::SpriteRenderer> Renderer;
+    ViewTemplate Origin;
+    int MatchCountLeft = 0;
+    std::optional<std::vector<std::string>> MultyColor;
+    std::string ChangebleColor;
+    int ChangebleColorIndex = 0;
+    bool Visited = false;
+    bool Affected = false;
+    bool LockedByExplosion = false;
+    ChipCell* Cell = nullptr;  // for a multi-cell piece, its anchor
+    eng::TweenRef Tween;       // the running fall
+
+    // The view's object; null once the piece is destroyed.
+    eng::GameObject* Transform() const;
+
+    virtual void Init(const ChipMeta& meta, ChipCell* cell, eng::GameObject* chipsContainer, LevelData* levelData);
+    virtual void Destroy();
+    // Takes the cell, destroying any other piece still in it.
+    virtual void LinkToCells(ChipCell* cell);
+    virtual void UnlinkFromCells();
+    // Whether a pass from originMeta (null: an explosion) affects the piece; marks it visited
+    // (unless Multyvisit) even when the answer is no.
+    virtual bool TestAffect(const ChipMeta* originMeta, const Config& config, bool ignoreVisited = false);
+    virtual eng::Vec3 GetCenter() const;
+    virtual void TurnInto(const ChipMeta* originMeta, const Config& config, LevelData& levelData);
+    virtual bool CanUpdateTarget(int matchCountLeft) const;
+    // The last hit removes the piece.
+    virtual bool CanDrop() const;
+
+    bool TestAffectOnBomb();
+    bool PassColor(const std::string& color) const;
+    bool PassMultyColor(const std::string& color) const;
+    std::string GetOriginColor(const ChipMeta* originMeta, LevelData& levelData) const;
+    // One hit; false when it does not take.
+    bool MathAffect(const std::string& originColor, bool explosionVisit, bool forceDestroy);
+
+    // Hits the piece and plays what follows; cbReady(affected) is called exactly once, at once or
+    // when the removal animation ends.
+    bool PROCESS_VISIT(const Config& config, LevelData& levelData, ScoreController& scoreController, const ChipMeta* originMeta,
+                       bool animateForAddBomb, eng::Vec3 flyToPos, eng::GameObject* fxContainer, bool forceDestroy,
+                       std::function<void(bool)> cbReady, bool isBombExplosion = false);
+    // Counts the piece toward the targets and sends what flies to the counters; true when
+    // something started flying.
+    bool AnimateVisit_AnimateFly_And_UpdateTarget(LevelData& levelData, bool ignoreAnimation, ScoreController& scoreController,
+                                                  int count, const std::string& color, eng::GameObject* fxContainer);
+    // The per-hit look.
+    void OnVisitAnimate(int count, const std::string& color, eng::GameObject* fxContainer);
+    // The removal effect.
+    void AnimateDropFx(eng::GameObject* fxContainer);
+
+    bool CanMove() const;
+    bool IsSameMeta(const ChipMeta* originMeta) const;
+    void ChangeColor(LevelData* levelData);
+    void OnNonVisit(eng::GameObject* fxContainer);
+    void OnOoops();
+    void TweenMoveDown(float distance, float duration);
+    void Hide(eng::GameObject* fxContainer, bool animateBombCollect, eng::Vec3 flyToPos, std::function<void()> cbDone,
+              float customDelay = 0);
+
+    void MarkDestroyed() { MarkedDestroyed = true; }
+    bool IsMarkedAsDestroyed() const { return MarkedDestroyed; }
+    bool IsSelfFlyingNow() const { return IsSelfFlying; }
+    void ClearVisited() { Visited = false; }
+
+    // Shows a sprite by name on the main renderer (kept by name when the sprite is not loaded).
+    void SetSprite(const std::string& name);
+    ChipsField* Board() const { return _field; }
+
+protected:
+    bool MarkedDestroyed = false;
+    bool IsSelfFlying = false;
+
+    // Builds the view for the entry under the container and places it on the cell.
+    void CreateView(eng::GameObject* chipsContainer);
+    void ReleaseView();
+    eng::Engine& Engine() const;
+    // Flies one item to a world destination (null: nowhere) and calls cbDone when it landed.
+    void FlyToTargetTween(const eng::Vec3* to, int count, eng::GameObject* fxContainer, const std::string& color,
+                          std::function<void()> cbDone);
+    bool FlyToTargetImpl(bool ignoreAnimation, const eng::Vec3* to, int count, const std::string& color,
+                         eng::GameObject* fxContainer, std::function<void()> cbDone);
+    // The effect an AnimateInfo names for this piece; empty when none.
+    std::string EffectName(const AnimateInfo& info, const std::string& color) const;
+    void ShowEffect(const AnimateInfo& info, const std::string& color, eng::GameObject* fxContainer, eng::Vec3 at);
+    // The removal: the destroy effect, Destroy, then cbReady(true).
+    void Finish(eng::GameObject* fxContainer, const std::function<void(bool)>& cbReady);
+    // Runs fn after `seconds` on the view (stopped with it); at once without a view.
+    void After(float seconds, std::function<void()> fn);
+
+private:
+    friend class ChipsField;
+    ChipsField* _field = nullptr;
+    eng::Engine* _engine = nullptr;
+    eng::ObjRef _flyingView;
+    size_t _liveIndex = 0;
+};
+
+}  // namespace m2

@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+
+#include "engine/Math.h"
+#include "engine/Scene.h"
+#include "engine/Task.h"
+
+namespace m2 {
+
+class LevelData;
+
+// What the board needs of the gameplay screen. The board never knows screens: the level flow
+// gives it an object that forwards to the screen it shows. Every method may be called while no
+// level is on screen.
+class GameplayUiBridge {
+public:
+    virtual ~GameplayUiBridge() = default;
+
+    // Where a piece counted for target `index` flies to, in world space; false when the screen
+    // shows no counter for it.
+    virtual bool TargetFlightDestination(int index, eng::Vec3& world) const = 0;
+    // A counted piece landed: the counter of target `index` shows `count`.
+    virtual void SetTargetCount(int index, int count) = 0;
+    // Every target counter shows the play's current counts again (jelly changes them all).
+    virtual void RewdrawTargets(const LevelData& level) = 0;
+    // The in-level booster bar ignores its buttons while paused.
+    virtual void SetBoostersPaused(bool paused) = 0;
+    // The score bar's fill, whose horizontal scale shows the score; null when there is none.
+    virtual eng::GameObject* ProgressFill() = 0;
+    // The star icon `index` lights up.
+    virtual void AnimateStar(int index) = 0;
+    // The booster bar's large avatar for booster `index`: returns at the avatar's strike and calls
+    // onDone when its animation is over. A bar without avatars calls onDone at once.
+    virtual eng::Task ShowBigBooster(int /*index*/, std::function<void()> onDone) {
+        if (onDone) onDone();
+        co_return;
+    }
+};
+
+}  // namespace m2

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "MatchFixture.h"
+
+using namespace m2;
+using matchtest::LevelSpec;
+
+namespace {
+
+class TapTest : public matchtest::MatchFixture {};
+
+TEST_F(TapTest, SingleChipIsRefusedWithoutAMove) {
+    Load(LevelSpec{.Field = {"red blue", "blue red"}, .Moves = 10});
+    Tap(0, 0);
+    EXPECT_EQ(Moves(), 10);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"red blue", "blue red"}));
+    EXPECT_EQ(CountSound("lvl_not_alowed"), 1);
+    EXPECT_EQ(CountSound("lvl_match"), 0);
+    // The refused chip wiggles.
+    const auto& history = Cell(0, 0)->Value->Instance->Animator->TriggerHistory();
+    EXPECT_NE(std::find(history.begin(), history.end(), "oops"), history.end());
+}
+
+TEST_F(TapTest, GroupOfTwoIsRemovedWithOneMoveAndCounted) {
+    LevelSpec spec{.Field = {"blue red red", "blue yellow yellow"}, .Moves = 10, .Targets = {{"red", 5}}};
+    Load(spec);
+    Tap(1, 0);
+    EXPECT_EQ(Moves(), 9);
+    EXPECT_EQ(CountSound("lvl_match"), 1);
+    // The two red chips went; the refill (green only) took their places.
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"blue green green", "blue yellow yellow"}));
+    EXPECT_EQ(Level().Targets[0].Count, 3);
+    // Both flights landed on the counter and scored.
+    EXPECT_EQ(ui.Counts[0], 3);
+    EXPECT_EQ(controller.ScoreController.Score, 1000);
+}
+
+TEST_F(TapTest, BoxTouchedByASingleChipIsNotHit) {
+    Load(LevelSpec{.Field = {"red box", "blue green"}, .Moves = 10});
+    Tap(0, 0);
+    EXPECT_EQ(Moves(), 10);
+    EXPECT_EQ(Hits(1, 0), 2);
+}
+
+TEST_F(TapTest, BoxNextToAGroupIsHitOnce) {
+    // The box touches two chips of the group; its first test marks it visited.
+    Load(LevelSpec{.Field = {"red red", "red box"}, .Moves = 10, .Generate = {{"blue", 1}}});
+    Tap(0, 0);
+    EXPECT_EQ(Moves(), 9);
+    EXPECT_EQ(Hits(1, 1), 1);
+    EXPECT_EQ(Cell(1, 1)->Value->Renderer->SpriteName, "box");
+    EXPECT_EQ(CountSound("lvl_match"), 1);
+}
+
+TEST_F(TapTest, MultyvisitBoxIsHitOncePerChipTouchingIt) {
+    Load(LevelSpec{.Field = {"red red", "red mbox"}, .Moves = 10, .Generate = {{"blue", 1}}});
+    Tap(0, 0);
+    // Two hits in one tap: gone, and the refill took its cell.
+    EXPECT_EQ(Id(1, 1), "blue");
+}
+
+TEST_F(TapTest, ChipUnderABubbleLockerIsLeftOutAndRefused) {
+    LevelSpec spec{.Field = {"red red red", "blue green blue"}, .Bubbles = {". . bubble", ". . ."}, .Moves = 10};
+    Load(spec);
+    Tap(2, 0);
+    EXPECT_EQ(Moves(), 10);
+    EXPECT_EQ(CountSound("lvl_not_alowed"), 1);
+
+    Tap(0, 0);
+    EXPECT_EQ(Moves(), 9);
+    // The locked chip stayed, the bubble beside the removed chip popped.
+    EXPECT_EQ(BubbleId(2, 0), ".");
+    EXPECT_EQ(Id(2, 0), "red");
+}
+
+TEST_F(TapTest, BubbleBesideTwoRemovedChipsIsHitOnce) {
+    // The bubble over the green chip touches the first and the third red chip.
+    LevelSpec spec{.Field = {"red red", "green red"}, .Bubbles = {". .", "bubble2 ."}, .Moves = 10};
+    Load(spec);
+    Tap(0, 0);
+    EXPECT_EQ(Moves(), 9);
+    EXPECT_EQ(BubbleId(0, 1), "bubble2");
+    EXPECT_EQ(field.GetBubble(0, 1)->Value->MatchCountLeft, 1);
+}
+
+TEST_F(TapTest, TapOnABlockerOrABombIsRefusedAndLocksNothing) {
+    Load(LevelSpec{.Field = {"box red", "bomb red"}, .Moves = 10});
+    Tap(0, 0);
+    Tap(0, 1);
+    EXPECT_EQ(CountSound("lvl_not_alowed"), 2);
+    EXPECT_EQ(Moves(), 10);
+    EXPECT_EQ(Id(0, 1), "bomb");
+    EXPECT_TRUE(ui.Paused.empty());
+    // The board still takes the next tap.
+    Tap(1, 0);
+    EXPECT_EQ(Moves(), 9);
+    EXPECT_EQ(ui.Paused, (std::vector<bool>{true, false}));
+}
+
+TEST_F(TapTest, TapsDuringAResolutionAreIgnored) {
+    Load(LevelSpec{.Field = {"red red", "blue blue"}, .Moves = 10});
+    TapOnly(0, 0);
+    Step();
+    EXPECT_TRUE(controller.LockMouseDown);
+    TapOnly(0, 1);
+    Step();
+    Settle();
+    EXPECT_EQ(Moves(), 9);
+    EXPECT_EQ(Id(0, 1), "blue");
+}
+
+TEST_F(TapTest, TapOutsideTheBoardDoesNothing) {
+    Load(LevelSpec{.Field = {"red red"}, .Moves = 10});
+    Tap(-1, 0);
+    Tap(0, -1);
+    Tap(2, 0);
+    EXPECT_TRUE(Sounds.empty());
+    EXPECT_EQ(Moves(), 10);
+}
+
+TEST_F(TapTest, BalloonLosesEachOfItsColoursOnce) {
+    // Red and blue must each hit the balloon once; the green single beside it is no move.
+    Load(LevelSpec{.Field = {"blue blue red red", "balloon green yellow green"}, .Moves = 10, .Generate = {{"blue", 1}}});
+    Tap(1, 1);
+    EXPECT_EQ(Hits(0, 1), 2);
+    Tap(0, 0);
+    EXPECT_EQ(Hits(0, 1), 1);
+    ASSERT_TRUE(Cell(0, 1)->Value->MultyColor);
+    EXPECT_EQ(*Cell(0, 1)->Value->MultyColor, (std::vector<std::string>{"red"}));
+    // The refill brought another blue pair: blue no longer takes.
+    Tap(0, 0);
+    EXPECT_EQ(Moves(), 8);
+    EXPECT_EQ(Hits(0, 1), 1);
+}
+
+TEST_F(TapTest, EggTurnsIntoAChipOfTheTapColourAndCountsNothing) {
+    LevelSpec spec{.Field = {"red red", "egg blue"}, .Moves = 10, .Targets = {{"red", 9}}};
+    Load(spec);
+    Tap(0, 0);
+    EXPECT_EQ(Id(0, 1), "red");
+    EXPECT_EQ(Level().Targets[0].Count, 7);
+}
+
+TEST_F(TapTest, GroupOfFiveGathersAtTheTappedPieceAndCountsAtOnce) {
+    LevelSpec spec{.Field = {"red red red red red", "blue green blue green blue"}, .Moves = 10, .Targets = {{"red", 9}}};
+    Load(spec);
+    TapOnly(2, 0);
+    Step();
+    // Counted at once, without a flight to the counter.
+    EXPECT_EQ(Level().Targets[0].Count, 4);
+    EXPECT_EQ(ui.Counts[0], 4);
+    EXPECT_EQ(CountSound("lvl_bomb_assemble"), 1);
+    Settle();
+    EXPECT_TRUE(Id(2, 0) == "vrocket" || Id(2, 0) == "hrocket") << Id(2, 0);
+}
+
+}  // namespace
