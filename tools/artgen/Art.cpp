@@ -350,13 +350,17 @@ Sprite Jelly(int stage) {
     return Finish(c);
 }
 
+// Stages by hits left: 1 ajar (it opens at the end of this turn), 2 closed, 3 closed and banded.
 Sprite Chest(bool open, bool golden = false, int stage = 2) {
     Canvas c = UnitCanvas();
     Col wood = golden ? Hex(0xFFC83D) : Hex(0xB86B2E), woodDark = golden ? Hex(0xB7791F) : Hex(0x6E3A14);
     Col gold = golden ? Hex(0xFFF0A0) : Hex(0xFFC93A);
+    bool ajar = !open && stage <= 1;
     Sdf body = Box({0, -0.3f}, {0.82f, 0.45f}, 0.08f);
-    Sdf lid = open ? Box({0, 0.55f}, {0.82f, 0.2f}, 0.1f) : Box({0, 0.28f}, {0.82f, 0.3f}, 0.16f);
+    Sdf lid = open ? Box({0, 0.55f}, {0.82f, 0.2f}, 0.1f)
+                   : (ajar ? Turn(Box({0, 0.36f}, {0.82f, 0.28f}, 0.16f), 9, {-0.82f, 0.1f}) : Box({0, 0.28f}, {0.82f, 0.3f}, 0.16f));
     c.Soft(Move(Union(body, lid), {0, -0.06f}), kShadow, 0.06f, 0.35f);
+    if (ajar) c.Soft(Box({0.1f, 0.12f}, {0.7f, 0.1f}), Hex(0xFFF3B0), 0.12f, 0.95f);
     c.Fill(Offset(Union(body, lid), 0.04f), Darken(woodDark, 0.3f));
     if (open) {
         c.Fill(Box({0, 0.18f}, {0.74f, 0.14f}, 0.05f), Hex(0x2A1408));
@@ -366,12 +370,16 @@ Sprite Chest(bool open, bool golden = false, int stage = 2) {
     c.Fill(body, Linear({0, 0.2f}, {0, -0.8f}, {{0, wood}, {1, woodDark}}));
     c.Fill(lid, Linear({0, 0.9f}, {0, 0}, {{0, Lighten(wood, 0.25f)}, {1, wood}}));
     for (float x : {-0.55f, 0.55f}) c.Fill(Intersect(Union(body, lid), Box({x, 0}, {0.08f, 1})), gold, 0.95f);
+    if (stage >= 3) {
+        // Iron bands and rivets: the reinforced chest takes a third hit.
+        for (float y : {-0.55f, -0.1f}) {
+            c.Fill(Intersect(body, Box({0, y}, {1, 0.06f})), Hex(0x6C7488));
+            for (float x : {-0.72f, -0.25f, 0.25f, 0.72f}) c.Fill(Circle({x, y}, 0.035f), Hex(0xC9D0DE));
+        }
+    }
     if (!open) {
         c.Fill(Box({0, 0.0f}, {0.16f, 0.2f}, 0.05f), gold);
         c.Fill(Circle({0, 0.03f}, 0.05f), woodDark);
-        // On its last hit the chest is about to burst open: light leaks from under the lid.
-        if (stage <= 1) c.Soft(Box({0, -0.02f}, {0.7f, 0.03f}), Hex(0xFFF3B0), 0.06f, 0.9f);
-        if (stage <= 2 && golden) Cracks(c, 3 - stage, woodDark, 0.6f);
     }
     return Finish(c);
 }
@@ -485,10 +493,9 @@ Sprite Any() {
     return Finish(c);
 }
 
-// A hole: a dark pit where no cell is.
+// A hole draws nothing: the board's border already shows where the board ends.
 Sprite Hole() {
     Canvas c = UnitCanvas();
-    c.Fill(Box({0, 0}, {0.9f, 0.9f}, 0.3f), Radial({0, 0}, 1.2f, {{0, Hex(0x05070F, 0.85f)}, {1, Hex(0x1B2340, 0.6f)}}));
     return Finish(c);
 }
 
@@ -1273,6 +1280,17 @@ std::vector<Recipe> MakeRecipes() {
         [](const std::string&, const std::smatch& m) { return Icon(m[1]); });
     add("event icon", "event_(levelUp|challenge|firstOffer|specialOffer)", [](const std::string&, const std::smatch& m) {
         return EventIcon(m[1]);
+    });
+    add("daily challenge icon", "challenge_(rocket|bomb|disco)", [](const std::string&, const std::smatch& m) {
+        Canvas c = UnitCanvas();
+        Sdf disc = Circle({0, 0}, 0.86f);
+        c.Soft(Move(disc, {0, -0.07f}), kShadow, 0.06f, 0.4f);
+        c.Fill(Offset(disc, 0.07f), Hex(0xFFD23F));
+        c.Fill(disc, Radial({-0.3f, 0.35f}, 1.4f, {{0, Hex(0x5B6FB8)}, {1, Hex(0x1B2340)}}));
+        if (m[1] == "rocket") DrawRocket(c, Xf{{0, 0}, 0.7f, 45});
+        else if (m[1] == "bomb") DrawBomb(c, Xf{{0, 0}, 0.75f, 0});
+        else DrawDisco(c, Xf{{0, 0}, 0.75f, 0}, "");
+        return Finish(c, 100);
     });
     add("resource icon",
         "icon_(coins|hearts|infinite_heart|booster_single|booster_vertical|booster_horizontal|booster_randomize|"

@@ -56,7 +56,7 @@ std::vector<Wanted> FixedSprites() {
     }
     add(chips, "disco");
     add("V2/Art/chips_112x112_04", "any", true);
-    for (const char* n : {"any", "hole", "monkey", "duck", "jelly", "jelly_2", "chest", "chest_open", "linked_counter", "linked",
+    for (const char* n : {"any", "hole", "monkey", "duck", "jelly", "jelly_2", "chest", "chest_2", "chest_3", "chest_open", "linked_counter", "linked",
                           "box", "box_2", "box_3", "box2", "metal_box", "balloon", "egg", "egg_2", "bubble", "bubble_2", "cloud",
                           "cell", "cell_2", "hat", "pinyata", "big_pinyata", "pearl", "opened_pearl", "watermelon",
                           "opened_watermelon", "lamp", "light_lamp", "cans", "bottles", "basket2", "basket3", "basket5",
@@ -94,7 +94,8 @@ std::vector<Wanted> FixedSprites() {
                           "episode_bg_2", "episode_bg_3", "episode_bg_4", "event_levelUp", "event_challenge",
                           "event_firstOffer", "event_specialOffer", "icon_coins", "icon_hearts", "icon_infinite_heart",
                           "icon_booster_single", "icon_booster_vertical", "icon_booster_horizontal",
-                          "icon_booster_randomize", "icon_prelevel_bomb", "icon_prelevel_rocket", "icon_prelevel_disco"})
+                          "icon_booster_randomize", "icon_prelevel_bomb", "icon_prelevel_rocket", "icon_prelevel_disco",
+                          "challenge_rocket", "challenge_bomb", "challenge_disco"})
         add(ui, n);
     return w;
 }
