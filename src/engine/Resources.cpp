@@ -108,3 +108,18 @@ std::vector<const Sprite*> Resources::LoadSprites(const std::string& folder) {
 }
 
 }  // namespace eng
+
+namespace eng {
+
+const Sprite* Resources::FindSprite(const std::string& folder, const std::string& name) {
+    auto it = _spriteIndex.find(folder);
+    if (it == _spriteIndex.end()) {
+        auto& index = _spriteIndex[folder];
+        for (const Sprite* s : LoadSprites(folder)) index.emplace(s->Name, s);
+        it = _spriteIndex.find(folder);
+    }
+    auto found = it->second.find(name);
+    return found == it->second.end() ? nullptr : found->second;
+}
+
+}  // namespace eng

@@ -31,6 +31,8 @@ public:
     std::vector<Entry> List(const std::string& folder) const;
     // The sprites (PNG files) of a folder; loaded once and kept for the engine's lifetime.
     std::vector<const Sprite*> LoadSprites(const std::string& folder);
+    // One sprite of a folder by name (the folder is loaded once); null when absent.
+    const Sprite* FindSprite(const std::string& folder, const std::string& name);
 
     const std::vector<std::filesystem::path>& Roots() const { return _roots; }
 
@@ -43,6 +45,7 @@ private:
     std::vector<std::filesystem::path> _roots;
     std::deque<Sprite> _sprites;
     std::map<std::string, std::vector<const Sprite*>> _spriteFolders;
+    std::map<std::string, std::map<std::string, const Sprite*, std::less<>>> _spriteIndex;
 };
 
 }  // namespace eng

@@ -39,8 +39,17 @@ eng::Task PlayBursts(std::vector<eng::Handle<eng::ParticleBurst>> bursts) {
 
 }  // namespace
 
+// Effect, border and icon sprites live beside the piece art, in the decoration folders; a piece
+// sprite of the same name wins.
+const eng::Sprite* FindDecorationSprite(eng::Engine& e, const std::string& name) {
+    if (const eng::Sprite* s = Images::Find(name)) return s;
+    for (const char* folder : {"Art/fx", "Art/ui"})
+        if (const eng::Sprite* s = e.Res().FindSprite(folder, name)) return s;
+    return nullptr;
+}
+
 void SetSpriteByName(eng::SpriteRenderer& r, const std::string& name) {
-    r.SpriteRef = Images::Find(name);
+    r.SpriteRef = FindDecorationSprite(r.GetEngine(), name);
     r.SpriteName = name;
 }
 
@@ -75,7 +84,7 @@ eng::GameObject* BuildFx(eng::Engine& e, eng::GameObject* parent, const FxDef& d
     for (const FxBurst& b : def.Bursts) {
         eng::GameObject* o = e.CreateObject("burst", root);
         auto* pb = o->AddComponent<eng::ParticleBurst>();
-        pb->SpriteRef = Images::Find(b.Sprite);
+        pb->SpriteRef = FindDecorationSprite(pb->GetEngine(), b.Sprite);
         pb->Tint = b.Tint;
         pb->Count = b.Count;
         pb->Speed = b.Speed;
