@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/AppOptions.h"
+#include "app/Replay.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     m2::CommandRunner run;
     auto* play = app.add_subcommand("play", "Play the game in a window (the default)");
     play->callback([&] { run = nullptr; });
+    m2::AddReplayCommand(app, options, run);
 
     try {
         app.parse(argc, argv);

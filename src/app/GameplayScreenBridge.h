@@ -1,0 +1,30 @@
+#pragma once
+#include "match/GameplayUiBridge.h"
+
+namespace eng {
+class Camera;
+}
+
+namespace m2 {
+
+class UiGameplayScreen;
+
+// Hands the board what it needs of the gameplay screen: the counters its pieces fly to (through
+// the main camera), the score bar and the booster bar.
+class GameplayScreenBridge : public GameplayUiBridge {
+public:
+    GameplayScreenBridge(UiGameplayScreen& screen, const eng::Camera& camera) : _screen(screen), _camera(camera) {}
+
+    bool TargetFlightDestination(int index, eng::Vec3& world) const override;
+    void SetTargetCount(int index, int count) override;
+    void RewdrawTargets(const LevelData& level) override;
+    void SetBoostersPaused(bool paused) override;
+    eng::GameObject* ProgressFill() override;
+    void AnimateStar(int index) override;
+
+private:
+    UiGameplayScreen& _screen;
+    const eng::Camera& _camera;
+};
+
+}  // namespace m2

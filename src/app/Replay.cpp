@@ -1,0 +1,359 @@
+#include "app/Replay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+#include "app/GameplayScreenBridge.h"
+#include "core/Config.h"
+#include "core/LevelData.h"
+#include "core/LevelMeta.h"
+#include "core/SaveLoad.h"
+#include "engine/Engine.h"
+#include "engine/Error.h"
+#include "engine/Storage.h"
+#include "match/ChipsField.h"
+#include "match/GameplayComponent.h"
+#include "match/GameplayFieldController.h"
+#include "match/MouseController.h"
+#include "match/TestTool.h"
+#include "platform/headless/HeadlessRunner.h"
+#include "presentation/ChipsMap.h"
+#include "presentation/ColorsMap.h"
+#include "presentation/EasingsMap.h"
+#include "presentation/FxMap.h"
+#include "presentation/ImageMap.h"
+#include "presentation/Images.h"
+#include "presentation/Prefabs.h"
+#include "presentation/PresentationSet.h"
+#include "presentation/SoundChannelsMap.h"
+#include "presentation/SoundManager.h"
+#include "ui/UiGameplayScreen.h"
+
+namespace m2 {
+namespace {
+
+void ResetPresentationMaps() {
+    ChipsMap::Reset();
+    FxMap::Reset();
+    ImageMap::Reset();
+    Images::Reset();
+    ColorsMap::Reset();
+    EasingsMap::Reset();
+    Prefabs::Reset();
+    SoundManager::Reset();
+    SoundChannelsMap::Reset();
+    TestTool::Reset();
+    TestVars::Reset();
+}
+
+const char* BombTypeName(BombType t) {
+    for (const auto& [value, name] : json::EnumNames<BombType>::Values)
+        if (value == t) return name;
+    return "None";
+}
+
+}  // namespace
+
+ReplaySession::ReplaySession(const ReplayOptions& options, const AppOptions& app) : _options(options) {
+    _previousMode = GameMode::Current();
+    GameMode::Set(options.Mode);
+    _previousLog = eng::Log::GetListener();
+    _logInstalled = true;
+    eng::Log::SetListener([this](eng::LogLevel level, const std::string& message) {
+        if (level == eng::LogLevel::Error) _errors.push_back(message);
+    });
+    ResetPresentationMaps();
+
+    _engine = std::make_unique<eng::Engine>(app.EngineOptionsWithSeed(options.Seed));
+    _runner = std::make_unique<eng::HeadlessRunner>(*_engine, static_cast<float>(options.Step));
+
+    auto set = PresentationSet::Install(*_engine);
+    set.PrefabsMap->Init();
+    set.Fx->Init();
+    set.Images->Init();
+    GameplayComponent* gameplay = GameplayComponent::Create(*_engine);
+    set.Chips->Init(gameplay->Chips);
+    set.Easings->Init();
+    set.Colors->Init();
+    set.Sound->Init(true, true);
+    set.Sound->CbFxPlayed = [this](const std::string& clip) { _events.push_back(Json{{"sound", clip}}); };
+    // Sound channels report their clips through the sound manager as well.
+    set.Channels->Init();
+
+    auto* tool = set.Root->AddComponent<TestTool>();
+    auto* vars = set.Root->AddComponent<TestVars>();
+    tool->Start();
+    vars->Start();
+    if (auto tuning = ReadConfigFile(TuningFile::kName)) TuningFile::Apply(*tuning, ConfigPath(TuningFile::kName), *tool, *vars);
+
+    _config = std::make_unique<m2::Config>(*_engine);
+    auto chips = ReadConfigFile("chips_meta.json");
+    if (!chips) throw eng::Error("LoadJson: File not found: " + ConfigPath("chips_meta.json"));
+    _config->SetChipsMeta(ParseJson<OrderedDict<ChipMeta>>(*chips, ConfigPath("chips_meta.json")));
+    auto targets = ReadConfigFile("targets_meta.json");
+    if (!targets) throw eng::Error("LoadJson: File not found: " + ConfigPath("targets_meta.json"));
+    _config->TargetsMeta = ParseJson<std::map<std::string, TargetMeta>>(*targets, ConfigPath("targets_meta.json"));
+
+    eng::GameObject* canvas = _engine->CreateObject("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    _screen = UiGameplayScreen::Create(*_engine, canvas);
+    _bridge = std::make_unique<GameplayScreenBridge>(*_screen, _engine->MainCamera());
+
+    _field = std::make_unique<ChipsField>();
+    _field->Init(*gameplay, *_config);
+    _mouse = std::make_unique<MouseController>();
+    _controller = std::make_unique<GameplayFieldController>();
+    _controller->Init(*_field, *_mouse, *_config, _bridge.get(), gameplay->Owner());
+    _controller->OnMovesCountChange = [this] { _screen->SetMoves(_controller->LevelData->RestrictionValue); };
+    _controller->CbAssemblyEvent.Add([this](BombType type, eng::Vec3 position) {
+        int x = 0, y = 0;
+        MouseController::WorldToCell(position, x, y);
+        _events.push_back(Json{{"assembly", BombTypeName(type)}, {"x", x}, {"y", y}});
+    });
+    _mouse->Listen(*_engine);
+}
+
+ReplaySession::~ReplaySession() {
+    if (_mouse) _mouse->StopListening();
+    _controller.reset();
+    _field.reset();
+    _bridge.reset();
+    _runner.reset();
+    _engine.reset();
+    ResetPresentationMaps();
+    GameMode::Set(_previousMode);
+    if (_logInstalled) eng::Log::SetListener(_previousLog);
+}
+
+std::string ReplaySession::ConfigPath(const std::string& name) const {
+    if (!_options.ConfigDir.empty()) return (std::filesystem::path(_options.ConfigDir) / name).string();
+    return SaveLoad::ConfigFolder() + name;
+}
+
+std::optional<std::string> ReplaySession::ReadConfigFile(const std::string& name) const {
+    if (!_options.ConfigDir.empty()) return eng::Storage::ReadText(std::filesystem::path(_options.ConfigDir) / name);
+    std::string resource = SaveLoad::ConfigFolder() + name;
+    if (resource.size() > 5 && resource.compare(resource.size() - 5, 5, ".json") == 0) resource.resize(resource.size() - 5);
+    return _engine->Res().LoadText(resource);
+}
+
+std::shared_ptr<LevelMeta> ReplaySession::ReadLevel(const std::string& path) const {
+    std::string name = path;
+    auto text = eng::Storage::ReadText(path);
+    // A designer may name a level by its place in the configuration folder ("Levels/0005.json").
+    if (!text && std::filesystem::path(path).is_relative()) {
+        text = ReadConfigFile(path);
+        if (text) name = ConfigPath(path);
+    }
+    if (!text) throw eng::Error("LoadJson: File not found: " + path);
+    auto level = ParseJson<std::shared_ptr<LevelMeta>>(*text, name);
+    if (!level) throw eng::Error(name + ": the file holds no level");
+    if (!level->Field) throw eng::Error(name + ": the level has no Field");
+    if (level->Bubbles && (level->Bubbles->W != level->Field->W || level->Bubbles->H != level->Field->H))
+        throw eng::Error(name + ": Bubbles is " + std::to_string(level->Bubbles->W) + " x " + std::to_string(level->Bubbles->H) +
+                         ", Field is " + std::to_string(level->Field->W) + " x " + std::to_string(level->Field->H));
+    if (!level->GenerateList || level->GenerateList->empty()) throw eng::Error(name + ": the level has no GenerateList");
+    try {
+        // Every id must be in the catalogue before the board is built from it.
+        for (const auto* layer : {level->Field.get(), level->Bubbles.get()})
+            if (layer)
+                layer->ForEach([&](const std::optional<std::string>& id, int, int) {
+                    if (id && *id != "any") _config->GetChipMeta(*id);
+                });
+        for (const auto& g : *level->GenerateList) _config->GetChipMeta(g.Id);
+        if (level->TargetsIdCount)
+            for (const auto& t : *level->TargetsIdCount) LevelMeta::GetTargetMeta(*_config, t.TargetId);
+    } catch (const eng::Error& e) {
+        throw eng::Error(name + ": " + e.what());
+    }
+    return level;
+}
+
+void ReplaySession::Start(const std::shared_ptr<LevelMeta>& level) {
+    _controller->FillByData(level);
+    _controller->BombAssembleLimit = GameplayFieldController::kNoAssembleLimit;
+    auto& cam = _engine->MainCamera();
+    cam.OrthographicSize = 4.8f * cam.ScreenSize.y / cam.ScreenSize.x;
+    cam.Position = {_controller->GetRealWidth() * 0.5f, -4.15f - (_controller->GetRealHeight() - 9) * 0.5f, -10};
+    _screen->ShowTargets(_controller->LevelData->Targets);
+    _screen->SetMoves(_controller->LevelData->RestrictionValue);
+    _screen->ResetStars();
+}
+
+void ReplaySession::Tap(int x, int y) {
+    const eng::Vec2 screen = _engine->MainCamera().WorldToScreen({x + 0.5f, -y - 0.5f, 0});
+    _engine->Input().PointerDown(screen);
+    _engine->Input().PointerUp(screen);
+}
+
+void ReplaySession::Wait(double seconds) { _runner->RunFor(seconds); }
+
+bool ReplaySession::Settle(double maxSeconds) {
+    _runner->Frame();
+    return _runner->RunUntil([this] { return _controller->IsSettled(); }, maxSeconds);
+}
+
+std::string ReplaySession::End() const {
+    const LevelData& level = *_controller->LevelData;
+    bool won = true;
+    for (const auto& t : level.Targets) won = won && t.Count <= 0;
+    if (won) return "win";
+    if (level.RestrictionValue <= 0) return "lose";
+    return {};
+}
+
+std::vector<std::string> ReplaySession::TakeErrors() {
+    std::vector<std::string> out;
+    out.swap(_errors);
+    return out;
+}
+
+Json ReplaySession::Snapshot() const {
+    const ChipsField& field = *_field;
+    auto layer = [&](const ChipMatrix* m, bool hits) {
+        Json rows = Json::array();
+        for (int y = 0; y < field.Height(); ++y) {
+            Json row = Json::array();
+            for (int x = 0; x < field.Width(); ++x) {
+                const ChipCell* c = m ? m->GetItemSilent(x, y) : nullptr;
+                // A piece covering several cells shows at its anchor only.
+                if (!c || !c->Value || c->Value->Cell != c) row.push_back(nullptr);
+                else if (hits) row.push_back(c->Value->MatchCountLeft);
+                else row.push_back(c->Value->Meta->Id);
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    const LevelData& level = *_controller->LevelData;
+    Json j = Json::object();
+    j["field"] = layer(field.GetMatrix(), false);
+    j["bubbles"] = layer(field.GetBubbleMatrix(), false);
+    j["hits"] = layer(field.GetMatrix(), true);
+    j["bubbleHits"] = layer(field.GetBubbleMatrix(), true);
+    j["moves"] = level.RestrictionValue;
+    Json targets = Json::array();
+    for (const auto& t : level.Targets) targets.push_back(Json{{"Id", t.Id}, {"Count", t.Count}});
+    j["targets"] = targets;
+    j["score"] = static_cast<long long>(std::lround(_controller->ScoreController.Score));
+    j["stars"] = _controller->ScoreController.StarsAchieved;
+    const std::string end = End();
+    j["end"] = end.empty() ? Json(nullptr) : Json(end);
+    j["events"] = Json(_events);
+    return j;
+}
+
+std::string ReplaySession::Readable() const {
+    const Json j = Snapshot();
+    std::ostringstream out;
+    out << "moves " << j["moves"] << "  score " << j["score"] << "  stars " << j["stars"] << "  end "
+        << (j["end"].is_null() ? std::string("-") : j["end"].get<std::string>()) << "\n";
+    out << "targets:";
+    for (const auto& t : j["targets"]) out << " " << t["Id"].get<std::string>() << " " << t["Count"];
+    out << "\n";
+    auto board = [&](const char* title, const Json& ids, const Json& hits) {
+        size_t width = 1;
+        for (const auto& row : ids)
+            for (const auto& v : row)
+                if (v.is_string()) width = std::max(width, v.get<std::string>().size() + 2);
+        bool any = false;
+        for (const auto& row : ids)
+            for (const auto& v : row) any = any || !v.is_null();
+        out << title << (any ? ":\n" : ": none\n");
+        if (!any) return;
+        for (size_t y = 0; y < ids.size(); ++y) {
+            out << " ";
+            for (size_t x = 0; x < ids[y].size(); ++x) {
+                std::string cell = ".";
+                if (ids[y][x].is_string()) {
+                    cell = ids[y][x].get<std::string>();
+                    if (hits[y][x].is_number() && hits[y][x].get<int>() > 1) cell += "*" + std::to_string(hits[y][x].get<int>());
+                }
+                out << " " << std::left << std::setw(static_cast<int>(width)) << cell;
+            }
+            out << "\n";
+        }
+    };
+    board("field", j["field"], j["hits"]);
+    board("bubbles", j["bubbles"], j["bubbleHits"]);
+    out << "events:\n";
+    for (const auto& e : j["events"]) {
+        if (e.contains("sound")) out << "  sound " << e["sound"].get<std::string>() << "\n";
+        else if (e.contains("assembly"))
+            out << "  assembly " << e["assembly"].get<std::string>() << " at " << e["x"] << "," << e["y"] << "\n";
+        else out << "  " << e.dump() << "\n";
+    }
+    return out.str();
+}
+
+int RunReplay(const ReplayOptions& options, const AppOptions& app, std::ostream& out, std::ostream& err) {
+    try {
+        if (options.LevelFile.empty()) throw eng::Error("--level FILE is required");
+        if (!(options.Step > 0) || !std::isfinite(options.Step)) throw eng::Error("--step must be a positive number of seconds");
+        if (!options.ScriptFile.empty() && !options.Taps.empty()) throw eng::Error("give either --script or --taps, not both");
+        std::vector<ReplayAction> actions;
+        if (!options.ScriptFile.empty()) {
+            auto text = eng::Storage::ReadText(options.ScriptFile);
+            if (!text) throw eng::Error("script file not found: " + options.ScriptFile);
+            actions = ParseReplayScript(*text, options.ScriptFile);
+        } else {
+            actions = ParseReplayTaps(options.Taps);
+        }
+
+        ReplaySession session(options, app);
+        session.Start(session.ReadLevel(options.LevelFile));
+        auto check = [&](const std::string& where) {
+            auto errors = session.TakeErrors();
+            if (!errors.empty()) throw eng::Error(where + ": " + errors.front());
+        };
+        check(options.LevelFile);
+        if (!session.Settle(options.SettleLimit)) throw eng::Error(options.LevelFile + ": the level did not settle after it started");
+        for (const ReplayAction& a : actions) {
+            // Once the level has ended the board takes no more taps.
+            if (!session.End().empty()) break;
+            if (a.Type == ReplayAction::Kind::Tap) session.Tap(a.x, a.y);
+            else session.Wait(a.Seconds);
+            if (!session.Settle(options.SettleLimit)) {
+                check(a.Where);
+                throw eng::Error(a.Where + ": the play did not settle within " + std::to_string(static_cast<int>(options.SettleLimit)) +
+                                 " s of game time");
+            }
+            check(a.Where);
+        }
+        if (options.Json) out << session.Snapshot().dump() << "\n";
+        else out << session.Readable();
+        return 0;
+    } catch (const eng::Error& e) {
+        err << "match2 replay: " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        err << "match2 replay: " << e.what() << "\n";
+        return 2;
+    }
+}
+
+void AddReplayCommand(CLI::App& app, const AppOptions& options, CommandRunner& run) {
+    auto opts = std::make_shared<ReplayOptions>();
+    auto mode = std::make_shared<std::string>("tests");
+    auto* cmd = app.add_subcommand("replay", "Play one level headless from taps or a script and print what happened");
+    cmd->add_option("--level", opts->LevelFile, "The level file (a path, or a path inside the configuration folder)")
+        ->required()
+        ->type_name("FILE");
+    cmd->add_option("--config", opts->ConfigDir, "The configuration folder (default: the packaged one of the mode)")->type_name("DIR");
+    cmd->add_option("--mode", *mode, "Presentation mode: tests, dev or prod")->check(CLI::IsMember({"tests", "dev", "prod"}));
+    cmd->add_option("--seed", opts->Seed, "Seed of all the play's randomness");
+    cmd->add_option("--step", opts->Step, "Frame step in seconds")->check(CLI::PositiveNumber);
+    auto* script = cmd->add_option("--script", opts->ScriptFile, "Script: \"tap X Y\" and \"wait SECONDS\" lines, # comments")
+                       ->type_name("FILE");
+    cmd->add_option("--taps", opts->Taps, "Taps \"x,y x,y ...\"")->excludes(script);
+    cmd->add_flag("--json", opts->Json, "Print one JSON object instead of the readable board");
+    cmd->callback([opts, mode, &options, &run] {
+        opts->Mode = *mode == "dev" ? UiMode::Dev : *mode == "prod" ? UiMode::Prod : UiMode::Tests;
+        run = [opts, &options] { return RunReplay(*opts, options, std::cout, std::cerr); };
+    });
+}
+
+}  // namespace m2

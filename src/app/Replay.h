@@ -1,0 +1,109 @@
+#pragma once
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/ReplayScript.h"
+#include "core/Json.h"
+#include "core/UiMode.h"
+#include "engine/Log.h"
+
+namespace eng {
+class Engine;
+class HeadlessRunner;
+}  // namespace eng
+
+namespace m2 {
+
+class Config;
+class ChipsField;
+class GameplayFieldController;
+class GameplayScreenBridge;
+class LevelMeta;
+class MouseController;
+class TestTool;
+class TestVars;
+class UiGameplayScreen;
+
+// What `match2 replay` runs: one level, headless, driven by taps and waits.
+struct ReplayOptions {
+    std::string LevelFile;
+    std::string ConfigDir;  // empty: the packaged folder of the mode
+    UiMode Mode = UiMode::Tests;
+    uint64_t Seed = 1;
+    double Step = 1.0 / 60.0;
+    std::string ScriptFile;
+    std::string Taps;
+    bool Json = false;
+    // Game time a play may take to settle after one action.
+    double SettleLimit = 300;
+};
+
+// One level on its own headless engine: the presentation, the gameplay screen, the board and its
+// controller, as the game has them, with the sounds and assembly events of the play recorded.
+class ReplaySession {
+public:
+    // Reads the catalogues (and the tuning file) from the configuration folder; a missing or
+    // bad file raises eng::Error naming it.
+    ReplaySession(const ReplayOptions& options, const AppOptions& app);
+    ~ReplaySession();
+    ReplaySession(const ReplaySession&) = delete;
+    ReplaySession& operator=(const ReplaySession&) = delete;
+
+    // A level file by path (or by its path inside the configuration folder).
+    std::shared_ptr<LevelMeta> ReadLevel(const std::string& path) const;
+    // Fills the board and places the camera the way the level flow does.
+    void Start(const std::shared_ptr<LevelMeta>& level);
+
+    void Tap(int x, int y);
+    void Wait(double seconds);
+    // Runs frames (at least one) until the board is settled; false when it has not within the limit.
+    bool Settle(double maxSeconds);
+    // "win", "lose" or empty while the level goes on.
+    std::string End() const;
+
+    // The board and the play as one JSON object (see the command's help).
+    Json Snapshot() const;
+    std::string Readable() const;
+    const std::vector<Json>& Events() const { return _events; }
+    // Errors the frame tasks of the play logged since the last call.
+    std::vector<std::string> TakeErrors();
+
+    eng::Engine& Engine() { return *_engine; }
+    GameplayFieldController& Controller() { return *_controller; }
+    ChipsField& Field() { return *_field; }
+
+private:
+    std::optional<std::string> ReadConfigFile(const std::string& name) const;
+    std::string ConfigPath(const std::string& name) const;
+
+    ReplayOptions _options;
+    UiMode _previousMode;
+    std::unique_ptr<eng::Engine> _engine;
+    std::unique_ptr<eng::HeadlessRunner> _runner;
+    std::unique_ptr<m2::Config> _config;
+    std::unique_ptr<ChipsField> _field;
+    std::unique_ptr<MouseController> _mouse;
+    std::unique_ptr<GameplayScreenBridge> _bridge;
+    std::unique_ptr<GameplayFieldController> _controller;
+    UiGameplayScreen* _screen = nullptr;
+    std::vector<Json> _events;
+    std::vector<std::string> _errors;
+    eng::Log::Listener _previousLog;
+    bool _logInstalled = false;
+};
+
+// Runs the replay and prints what happened; returns the exit code (2 for bad input).
+int RunReplay(const ReplayOptions& options, const AppOptions& app, std::ostream& out, std::ostream& err);
+
+// Adds the "replay" subcommand; `run` is set to it when chosen.
+void AddReplayCommand(CLI::App& app, const AppOptions& options, CommandRunner& run);
+
+}  // namespace m2

@@ -1,0 +1,37 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Components.h"
+
+namespace m2 {
+
+// The in-level booster bar: four buttons, each with the player's count. While paused (a turn is
+// resolving) its buttons do nothing.
+class UiGameplayBoosters : public eng::Component {
+public:
+    struct Slot {
+        eng::Handle<eng::Button> Button;
+        eng::Handle<eng::SpriteRenderer> Icon;
+        eng::Handle<eng::Text> Count;
+    };
+    std::vector<Slot> Slots;
+
+    // The booster ids in button order.
+    static const std::vector<std::string>& BoosterIds();
+
+    // Builds the bar's buttons under this object (a canvas child).
+    void Build();
+    // cb(boosterId, index) runs for a click while the bar is not paused.
+    void Init(std::function<void(const std::string& id, int index)> cb);
+    void SetCount(int index, int count);
+    void Pause(bool paused) { _paused = paused; }
+    bool IsPaused() const { return _paused; }
+
+private:
+    std::function<void(const std::string&, int)> _cb;
+    bool _paused = false;
+};
+
+}  // namespace m2
