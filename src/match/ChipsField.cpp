@@ -60,10 +60,11 @@ void ChipsField::FillByData(std::shared_ptr<m2::LevelData> levelData) {
         if (id) CreateChip(Config->GetChipMeta(*id), x, y);
     });
     _bubbleMatrix = std::make_unique<ChipMatrix>(field.W, field.H);
-    if (LevelData->Bubbles)
-        LevelData->Bubbles->ForEach([this](const std::optional<std::string>& id, int x, int y) {
-            if (id) CreateBubbleChip(Config->GetChipMeta(*id), x, y);
-        });
+    if (const LayerMatrix* bubbles = LevelData->Bubbles.get())
+        // Walked over the chip layer's size: a smaller bubble matrix is an error of the level.
+        for (int y = 0; y < field.H; ++y)
+            for (int x = 0; x < field.W; ++x)
+                if (const auto& id = bubbles->GetItem(x, y)) CreateBubbleChip(Config->GetChipMeta(*id), x, y);
     const eng::Vec3 origin = ChipsContainer() ? ChipsContainer()->Position() : eng::Vec3{};
     for (int y = 0; y < field.H; ++y)
         for (int x = 0; x < field.W; ++x) {

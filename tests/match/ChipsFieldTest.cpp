@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "MatchFixture.h"
+#include "match/Bg.h"
+#include "match/MegaChip.h"
+
+using namespace m2;
+using matchtest::LevelSpec;
+
+namespace {
+
+class ChipsFieldTest : public matchtest::MatchFixture {
+protected:
+    // The border pieces placed at a position, by name.
+    std::multiset<std::string> BorderAt(int x, int y) {
+        std::multiset<std::string> names;
+        for (eng::GameObject* piece : field.BgContainer()->Children())
+            if (piece->LocalPosition.x == static_cast<float>(x) && piece->LocalPosition.y == static_cast<float>(-y))
+                names.insert(piece->Name.substr(std::string("border").size()));
+        return names;
+    }
+    template <class F>
+    std::string ErrorOf(F&& fn) {
+        try {
+            fn();
+        } catch (const eng::Error& e) {
+            return e.what();
+        }
+        ADD_FAILURE() << "no eng::Error was raised";
+        return {};
+    }
+};
+
+TEST_F(ChipsFieldTest, LayersPointAtEachOtherAndCellsSitOnTheBoardOrigin) {
+    Load(LevelSpec{.Field = {"red blue", "green yellow"}, .Bubbles = {". bubble", ". ."}});
+    ChipCell* chip = field.GetCell(1, 0);
+    ChipCell* bubble = field.GetBubble(1, 0);
+    EXPECT_EQ(chip->BubbleCell, bubble);
+    EXPECT_EQ(bubble->ChipCell, chip);
+    EXPECT_TRUE(chip->IsChipCell());
+    EXPECT_TRUE(bubble->IsBubbleCell());
+    EXPECT_TRUE(chip->HasBubbleLocker());
+    // The centre of cell (x, y) is at world (x + 0.5, -y - 0.5).
+    EXPECT_EQ(chip->Position, (eng::Vec3{1.5f, -0.5f, 0}));
+    EXPECT_EQ(chip->Value->Transform()->Position(), chip->Position);
+    EXPECT_EQ(field.FindAllChips().size(), 4u);
+    EXPECT_EQ(field.GetCell(2, 0), nullptr);
+    EXPECT_FALSE(field.IsInBounds(-1, 0));
+}
+
+TEST_F(ChipsFieldTest, OneCellBoardGetsItsTileEdgesAndCorners) {
+    Load(LevelSpec{.Field = {"red"}});
+    using S = std::multiset<std::string>;
+    EXPECT_EQ(BorderAt(0, 0), S{"0"});
+    EXPECT_EQ(BorderAt(0, -1), S{"1_3"});
+    EXPECT_EQ(BorderAt(0, 1), S{"1_1"});
+    EXPECT_EQ(BorderAt(1, 0), S{"1_4"});
+    EXPECT_EQ(BorderAt(-1, 0), S{"1_2"});
+    EXPECT_EQ(BorderAt(-1, -1), S{"4_3"});
+    EXPECT_EQ(BorderAt(1, -1), S{"4_4"});
+    EXPECT_EQ(BorderAt(-1, 1), S{"4_2"});
+    EXPECT_EQ(BorderAt(1, 1), S{"4_1"});
+}
+
+TEST_F(ChipsFieldTest, GapBetweenBoardAboveAndBelowGetsBothEdges) {
+    Load(LevelSpec{.Field = {"red", "hole", "blue"}});
+    EXPECT_EQ(BorderAt(0, 1), (std::multiset<std::string>{"1_1", "1_3"}));
+    // An empty position is board: it gets a tile.
+    Load(LevelSpec{.Field = {"red", ".", "blue"}});
+    EXPECT_EQ(BorderAt(0, 1), std::multiset<std::string>{"0"});
+}
+
+TEST_F(ChipsFieldTest, EditorRoundTripWritesAMultiCellPieceAtItsAnchor) {
+    Load(LevelSpec{.Field = {"melon . red", ". . blue", "green red red"}});
+    auto* melon = dynamic_cast<MegaChip*>(field.GetCell(0, 0)->Value);
+    ASSERT_NE(melon, nullptr);
+    EXPECT_EQ(field.GetCell(1, 1)->Value, melon);
+    auto chips = field.GenerateChipsData();
+    ASSERT_TRUE(chips);
+    EXPECT_EQ(chips->List[0][0], std::optional<std::string>("melon"));
+    EXPECT_FALSE(chips->List[0][1]);
+    EXPECT_FALSE(chips->List[1][1]);
+    EXPECT_EQ(chips->List[1][2], std::optional<std::string>("blue"));
+    // No bubble-layer piece: a saved level has no Bubbles matrix.
+    EXPECT_EQ(field.GenerateBubbleData(), nullptr);
+    Load(LevelSpec{.Field = {"red"}, .Bubbles = {"bubble"}});
+    ASSERT_TRUE(field.GenerateBubbleData());
+    EXPECT_EQ(field.GenerateBubbleData()->List[0][0], std::optional<std::string>("bubble"));
+}
+
+TEST_F(ChipsFieldTest, RefillReplacesTheBoardAndFreesThePieces) {
+    Load(LevelSpec{.Field = {"red blue", "green yellow"}});
+    std::weak_ptr<Chip> old = field.GetCell(0, 0)->Value->shared_from_this();
+    Load(LevelSpec{.Field = {"blue"}});
+    EXPECT_EQ(field.Width(), 1);
+    EXPECT_EQ(field.LiveChipCount(), 1u);
+    Step();
+    EXPECT_TRUE(old.expired());
+    EXPECT_EQ(gameplay->Chips->Children().size(), 1u);
+}
+
+TEST_F(ChipsFieldTest, FillErrorsNameWhatIsWrong) {
+    EXPECT_EQ(ErrorOf([&] { Load(LevelSpec{.Field = {"red nosuch"}}); }), "ChipMeta not found nosuch");
+    auto level = MakeLevel(LevelSpec{.Field = {"red red", "red red"}, .Bubbles = {"bubble"}});
+    EXPECT_EQ(ErrorOf([&] { Load(level); }), "Out of bounds [1][0] size [1][1]");
+    level = MakeLevel(LevelSpec{.Field = {"red lblock"}});
+    level->SpecialTargets.emplace();
+    level->SpecialTargets->push_back({0, 0, "red", 3});
+    EXPECT_EQ(ErrorOf([&] { Load(level); }), "SpecialTargets: the piece at 0 0 is not a linked block");
+    EXPECT_EQ(ErrorOf([&] { field.CreateChip("red", 5, 0); }), "Out of bounds [5][0] size [2][1]");
+}
+
+}  // namespace

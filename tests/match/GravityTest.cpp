@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "MatchFixture.h"
+
+using namespace m2;
+using matchtest::LevelSpec;
+
+namespace {
+
+class GravityTest : public matchtest::MatchFixture {
+protected:
+    float ViewY(int x, int y) { return Cell(x, y)->Value->Transform()->LocalPosition.y; }
+
+    // Runs MoveDown as the turn does and returns how long it took.
+    double TimeMoveDown() {
+        const double start = E().Time();
+        auto task = controller.StartTask(controller.MoveDown(0));
+        RunUntilEnded(task, 10);
+        return E().Time() - start;
+    }
+};
+
+TEST_F(GravityTest, FourRowColumnCollapsesAndRefillsFromAbove) {
+    Load(LevelSpec{.Field = {"red", ".", ".", "blue"}, .Generate = {{"yellow", 1}}});
+    const double start = E().Time();
+    auto task = controller.StartTask(controller.MoveDown(0));
+    // The board is final at once; the views are on their way.
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"yellow", "yellow", "red", "blue"}));
+    EXPECT_FLOAT_EQ(ViewY(0, 1), 3.0f);  // at least 3 units above the top row
+    EXPECT_FLOAT_EQ(ViewY(0, 0), 4.1f);  // 1.1 above the one below it
+    EXPECT_FLOAT_EQ(ViewY(0, 2), 0.0f);  // red starts from where it stood
+
+    // Red falls two cells, linearly, in 0.2 s.
+    RunUntil([&] { return ViewY(0, 2) <= -2.0f; }, 1, "red to land");
+    EXPECT_NEAR(E().Time() - start, 0.2, 1.0 / 60 + 1e-6);
+    RunUntilEnded(task);
+    // The refill's longest fall is 4.1 cells: the turn waits 0.41 s.
+    EXPECT_NEAR(E().Time() - start, 0.41, 1.0 / 60 + 1e-6);
+    Settle();
+    EXPECT_FLOAT_EQ(ViewY(0, 0), 0.0f);
+    EXPECT_FLOAT_EQ(ViewY(0, 1), -1.0f);
+}
+
+TEST_F(GravityTest, LongFallsUseTheJumpCurveAndShortOnesAreLinear) {
+    Load(LevelSpec{.Field = {"red", ".", ".", ".", "blue"}});
+    controller.StartTask(controller.MoveDown(0));
+    Chip* red = Cell(0, 3)->Value;
+    // A fall of three cells (beyond LinearFlyCount 2) follows the curve: slower than linear at first.
+    Step(6);  // 0.1 s of a 0.3 s fall
+    const float linear = -3.0f * (6.0f / 18.0f);
+    EXPECT_GT(red->Transform()->LocalPosition.y, linear + 0.1f);
+    Settle();
+    EXPECT_FLOAT_EQ(red->Transform()->LocalPosition.y, -3.0f);
+}
+
+TEST_F(GravityTest, NothingToRefillWaitsNoTime) {
+    Load(LevelSpec{.Field = {"red blue", "blue red"}});
+    EXPECT_LT(TimeMoveDown(), 1.0 / 60 + 1e-6);
+}
+
+TEST_F(GravityTest, ChipsFallThroughHolesIntoEmptyCells) {
+    Load(LevelSpec{.Field = {"red blue", "hole hole", ". green"}, .Generate = {{"yellow", 1}}});
+    TimeMoveDown();
+    // Left: red passes the hole into the empty cell below it; the top refills.
+    EXPECT_EQ(Id(0, 2), "red");
+    EXPECT_EQ(Id(0, 1), "hole");
+    EXPECT_EQ(Id(0, 0), "yellow");
+    // Right: the cell below the hole is taken, so blue stays.
+    EXPECT_EQ(Id(1, 0), "blue");
+}
+
+TEST_F(GravityTest, ImmovablePieceShutsOffTheCellsBelowIt) {
+    Load(LevelSpec{.Field = {"red", "stone", ".", "."}, .Generate = {{"yellow", 1}}});
+    TimeMoveDown();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"red", "stone", ".", "."}));
+}
+
+TEST_F(GravityTest, ChipUnderAMoveLockerStaysAndShutsOffTheCellsBelow) {
+    Load(LevelSpec{.Field = {"red", "blue", "."}, .Bubbles = {".", "web", "."}, .Generate = {{"yellow", 1}}});
+    TimeMoveDown();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"red", "blue", "."}));
+}
+
+TEST_F(GravityTest, PieceStillFallingContinuesFromWhereItIsDrawn) {
+    Load(LevelSpec{.Field = {"red", ".", ".", ".", ".", "blue"}, .Generate = {{"yellow", 1}}});
+    controller.StartTask(controller.MoveDown(0));
+    Chip* red = Cell(0, 4)->Value;
+    Step(3);
+    const float drawn = red->Transform()->LocalPosition.y;
+    ASSERT_LT(drawn, 0.0f);
+    // The cell below empties: the second fall starts from the drawn height, not from row 4.
+    Cell(0, 5)->Value->Destroy();
+    controller.StartTask(controller.MoveDown(0));
+    EXPECT_EQ(Cell(0, 5)->Value, red);
+    Settle();
+    EXPECT_FLOAT_EQ(red->Transform()->LocalPosition.y, -5.0f);
+}
+
+}  // namespace
