@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "EngineFixture.h"
+#include "app/Replay.h"
+#include "core/Json.h"
+#include "match/ChipsField.h"
+#include "match/GameplayFieldController.h"
+
+using namespace m2;
+
+namespace {
+
+const std::set<std::string> kColours = {"red", "green", "blue", "yellow", "orange", "violet"};
+
+struct Result {
+    int Code = 0;
+    std::string Out, Err;
+};
+
+Result Replay(const ReplayOptions& o) {
+    std::ostringstream out, err;
+    AppOptions app;
+    Result r;
+    r.Code = RunReplay(o, app, out, err);
+    r.Out = out.str();
+    r.Err = err.str();
+    return r;
+}
+
+// The first cell, rows from the top, of a plain colour with a neighbour of the same colour.
+bool FindGroup(const Json& field, int& gx, int& gy) {
+    const int h = static_cast<int>(field.size());
+    for (int y = 0; y < h; ++y) {
+        const int w = static_cast<int>(field[y].size());
+        for (int x = 0; x < w; ++x) {
+            const Json& v = field[y][x];
+            if (!v.is_string() || !kColours.count(v.get<std::string>())) continue;
+            const int d[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+            for (const auto& s : d) {
+                const int nx = x + s[0], ny = y + s[1];
+                if (nx >= 0 && ny >= 0 && ny < h && nx < static_cast<int>(field[ny].size()) && field[ny][nx] == v) {
+                    gx = x;
+                    gy = y;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+std::vector<std::filesystem::path> ShippedLevels(const char* folder) {
+    std::vector<std::filesystem::path> out;
+    const auto dir = std::filesystem::path(MATCH2_CONTENT_DIR) / folder / "Configs" / "Levels";
+    if (std::filesystem::exists(dir))
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().extension() == ".json") out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class ReplayTest : public testsupport::EngineFixture {
+protected:
+    std::string Write(const std::string& name, const std::string& text) {
+        auto p = _dir.Path() / name;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    // A configuration folder of its own: four colours, a box, bombs.
+    std::string SmallConfig() {
+        Write("cfg/chips_meta.json", R"({
+          "red": {"Type": "chip", "Subtype": "red", "DropDirectly": true, "MustMatchType": true, "MustMatchSubType": true,
+                  "NeedMatchCount": 1, "ImageNameList": ["red"], "FlyToTarget": {"Type": "Self"}},
+          "blue": {"Type": "chip", "Subtype": "blue", "DropDirectly": true, "MustMatchType": true, "MustMatchSubType": true,
+                   "NeedMatchCount": 1, "ImageNameList": ["blue"]},
+          "box": {"Type": "box", "DropByNeighbour": true, "Unmovable": true, "NeedMatchCount": 2, "ImageNameList": ["box", "box_2"]},
+          "vrocket": {"Type": "bomb", "Subtype": "v_rocket", "DropDirectly": true, "NeedMatchCount": 1, "ImageNameList": ["vrocket"]},
+          "hrocket": {"Type": "bomb", "Subtype": "h_rocket", "DropDirectly": true, "NeedMatchCount": 1, "ImageNameList": ["hrocket"]},
+          "bomb": {"Type": "bomb", "Subtype": "square_bomb", "DropDirectly": true, "NeedMatchCount": 1, "ImageNameList": ["bomb"]},
+          "red_disco": {"Type": "bomb", "Subtype": "red_disco", "DropDirectly": true, "NeedMatchCount": 1, "ImageNameList": ["red_disco"]},
+          "blue_disco": {"Type": "bomb", "Subtype": "blue_disco", "DropDirectly": true, "NeedMatchCount": 1, "ImageNameList": ["blue_disco"]}
+        })");
+        Write("cfg/targets_meta.json", R"({"red": {"BySubtype": "red", "Image": "red"}, "box": {"ByType": "box", "Image": "box"}})");
+        return (_dir.Path() / "cfg").string();
+    }
+    std::string SmallLevel() {
+        return Write("level.json", R"({"RestrictionType": "moves", "RestrictionValue": 5,
+          "TargetsIdCount": [{"TargetId": "red", "Count": 10}, {"TargetId": "box", "Count": 1}],
+          "Field": {"W": 5, "H": 3, "List": [["red", "red", "red", "red", "red"],
+                                             ["blue", "box", "blue", "red", "blue"],
+                                             ["blue", "blue", "red", "blue", "blue"]]},
+          "GenerateList": [{"Id": "blue", "Weight": 1}]})");
+    }
+
+    testsupport::TempDir _dir;
+};
+
+TEST_F(ReplayTest, EveryShippedLevelReplaysTheSamePlayForASeed) {
+    for (const auto& [folder, mode] : {std::pair{"v2", UiMode::Tests}, std::pair{"v", UiMode::Dev}}) {
+        const auto levels = ShippedLevels(folder);
+        ASSERT_FALSE(levels.empty()) << folder;
+        for (const auto& path : levels) {
+            ReplayOptions o;
+            o.LevelFile = path.string();
+            o.Mode = mode;
+            o.Seed = 7;
+            o.Json = true;
+            // A few taps on groups, chosen from the board as it goes.
+            std::string taps;
+            Json first;
+            {
+                ReplaySession session(o, AppOptions{});
+                session.Start(session.ReadLevel(o.LevelFile));
+                ASSERT_TRUE(session.Settle(60)) << path;
+                for (int i = 0; i < 3 && session.End().empty(); ++i) {
+                    int x = 0, y = 0;
+                    if (!FindGroup(session.Snapshot()["field"], x, y)) break;
+                    taps += std::to_string(x) + "," + std::to_string(y) + " ";
+                    session.Tap(x, y);
+                    ASSERT_TRUE(session.Settle(120)) << path << " after " << taps;
+                }
+                EXPECT_TRUE(session.TakeErrors().empty()) << path;
+                first = session.Snapshot();
+            }
+            o.Taps = taps;
+            const Result r = Replay(o);
+            ASSERT_EQ(r.Code, 0) << path << ": " << r.Err;
+            EXPECT_EQ(Json::parse(r.Out), first) << path << " with taps " << taps;
+            EXPECT_FALSE(first["events"].empty()) << path;
+        }
+    }
+}
+
+TEST_F(ReplayTest, OutputHoldsTheBoardThePlayAndItsEvents) {
+    ReplayOptions o;
+    o.ConfigDir = SmallConfig();
+    o.LevelFile = SmallLevel();
+    o.ScriptFile = Write("play.txt", "# the red group leaves a rocket\ntap 0 0\n\nwait 0.5   # a pause\ntap 1 1\n");
+    o.Json = true;
+    const Result r = Replay(o);
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    const Json j = Json::parse(r.Out);
+    for (const char* key : {"field", "bubbles", "hits", "bubbleHits", "moves", "targets", "score", "stars", "end", "events"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    // Six reds (the top row and the one below it) leave a rocket at the tapped cell.
+    EXPECT_TRUE(j["field"][0][0] == "vrocket" || j["field"][0][0] == "hrocket") << j["field"].dump();
+    EXPECT_EQ(j["field"][1][1], "box");
+    EXPECT_EQ(j["hits"][1][1], 1);  // hit by the red group; the box tap was refused
+    EXPECT_TRUE(j["bubbles"][0][0].is_null());
+    EXPECT_EQ(j["moves"], 4);
+    EXPECT_EQ(j["targets"][0], (Json{{"Id", "red"}, {"Count", 4}}));
+    EXPECT_EQ(j["score"], 3000);  // counted at once: the group collapsed into the rocket
+    EXPECT_TRUE(j["end"].is_null());
+    ASSERT_GE(j["events"].size(), 3u);
+    EXPECT_EQ(j["events"][0], (Json{{"sound", "lvl_bomb_assemble"}}));
+    EXPECT_EQ(j["events"][1], (Json{{"assembly", "Rocket"}, {"x", 0}, {"y", 0}}));
+    EXPECT_EQ(j["events"].back(), (Json{{"sound", "lvl_not_alowed"}}));
+
+    o.Json = false;
+    const Result text = Replay(o);
+    EXPECT_NE(text.Out.find("moves 4"), std::string::npos) << text.Out;
+    EXPECT_NE(text.Out.find("assembly Rocket at 0,0"), std::string::npos) << text.Out;
+}
+
+TEST_F(ReplayTest, SameSeedSamePlayAndTheStepDoesNotChangeIt) {
+    ReplayOptions o;
+    o.ConfigDir = SmallConfig();
+    o.LevelFile = SmallLevel();
+    o.Taps = "0,0 0,2 3,2";
+    o.Json = true;
+    o.Seed = 3;
+    const Result a = Replay(o);
+    const Result b = Replay(o);
+    ASSERT_EQ(a.Code, 0) << a.Err;
+    EXPECT_EQ(a.Out, b.Out);
+    o.Step = 0.1;
+    EXPECT_EQ(Replay(o).Out, a.Out);
+}
+
+TEST_F(ReplayTest, LevelEndsWhenItsTargetsAreMetOrItsMovesAreGone) {
+    ReplayOptions o;
+    o.ConfigDir = SmallConfig();
+    o.LevelFile = Write("short.json", R"({"RestrictionType": "moves", "RestrictionValue": 1,
+      "TargetsIdCount": [{"TargetId": "red", "Count": 50}],
+      "Field": {"W": 2, "H": 2, "List": [["red", "red"], ["blue", "blue"]]}, "GenerateList": [{"Id": "blue", "Weight": 1}]})");
+    o.Taps = "0,0 0,1";
+    o.Json = true;
+    Json j = Json::parse(Replay(o).Out);
+    EXPECT_EQ(j["end"], "lose");
+    EXPECT_EQ(j["moves"], 0);
+    // The tap after the end was not played: the blues are still there.
+    EXPECT_EQ(j["field"][1][0], "blue");
+
+    o.LevelFile = Write("won.json", R"({"RestrictionType": "moves", "RestrictionValue": 9,
+      "TargetsIdCount": [{"TargetId": "red", "Count": 2}],
+      "Field": {"W": 2, "H": 2, "List": [["red", "red"], ["blue", "blue"]]}, "GenerateList": [{"Id": "blue", "Weight": 1}]})");
+    j = Json::parse(Replay(o).Out);
+    EXPECT_EQ(j["end"], "win");
+    EXPECT_EQ(j["score"], 1000);
+}
+
+TEST_F(ReplayTest, BadInputIsRefusedWithExitCodeTwoAndAClearMessage) {
+    const std::string cfg = SmallConfig();
+    const std::string level = SmallLevel();
+    struct Case {
+        std::string What;
+        ReplayOptions Options;
+        std::string Message;
+    };
+    auto with = [&](auto change) {
+        ReplayOptions o;
+        o.ConfigDir = cfg;
+        o.LevelFile = level;
+        change(o);
+        return o;
+    };
+    const std::vector<Case> cases = {
+        {"missing level", with([&](ReplayOptions& o) { o.LevelFile = "/nowhere/0001.json"; }), "File not found: /nowhere/0001.json"},
+        {"broken level", with([&](ReplayOptions& o) { o.LevelFile = Write("broken.json", "{\"Field\": "); }), "broken.json: parse error"},
+        {"unknown piece", with([&](ReplayOptions& o) {
+             o.LevelFile = Write("odd.json", R"({"Field": {"W": 1, "H": 1, "List": [["dragon"]]}, "GenerateList": [{"Id": "red", "Weight": 1}]})");
+         }),
+         "odd.json: ChipMeta not found dragon"},
+        {"ragged level", with([&](ReplayOptions& o) {
+             o.LevelFile = Write("ragged.json", R"({"Field": {"W": 2, "H": 1, "List": [["red"]]}, "GenerateList": [{"Id": "red", "Weight": 1}]})");
+         }),
+         "ragged.json: Field: List[0] has 1 entries, W is 2"},
+        {"no generation list", with([&](ReplayOptions& o) {
+             o.LevelFile = Write("nogen.json", R"({"Field": {"W": 1, "H": 1, "List": [["red"]]}})");
+         }),
+         "nogen.json: the level has no GenerateList"},
+        {"bad script line", with([&](ReplayOptions& o) { o.ScriptFile = Write("bad.txt", "tap 1 1\n\ntap one 2\n"); }),
+         "bad.txt:3: expected \"tap X Y\""},
+        {"unknown action", with([&](ReplayOptions& o) { o.ScriptFile = Write("jump.txt", "jump 1 1\n"); }), "jump.txt:1: unknown action \"jump\""},
+        {"negative wait", with([&](ReplayOptions& o) { o.ScriptFile = Write("w.txt", "wait -1\n"); }), "w.txt:1: expected \"wait SECONDS\""},
+        {"missing script", with([&](ReplayOptions& o) { o.ScriptFile = "/nowhere/play.txt"; }), "script file not found: /nowhere/play.txt"},
+        {"bad taps", with([&](ReplayOptions& o) { o.Taps = "1,1 2;2"; }), "--taps: \"2;2\": expected x,y"},
+        {"no catalogue", with([&](ReplayOptions& o) { o.ConfigDir = _dir.Path().string(); }), "File not found: " + (_dir.Path() / "chips_meta.json").string()},
+    };
+    for (const Case& c : cases) {
+        const Result r = Replay(c.Options);
+        EXPECT_EQ(r.Code, 2) << c.What;
+        EXPECT_NE(r.Err.find(c.Message), std::string::npos) << c.What << ": " << r.Err;
+        EXPECT_EQ(r.Err.rfind("match2 replay: ", 0), 0u) << c.What;
+    }
+    Write("cfg/tuning.json", R"({"TestTool": {"Duration": "slow"}})");
+    const Result r = Replay(with([](ReplayOptions&) {}));
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_NE(r.Err.find("cfg/tuning.json: TestTool.Duration: expected a number"), std::string::npos) << r.Err;
+}
+
+TEST_F(ReplayTest, PlayThatDoesNotSettleNamesItsAction) {
+    ReplayOptions o;
+    o.ConfigDir = SmallConfig();
+    o.LevelFile = SmallLevel();
+    o.ScriptFile = Write("slow.txt", "wait 0.1\ntap 0 0\n");
+    o.SettleLimit = 0.7;  // the score bar's start fits; a tap's resolution does not
+    const Result r = Replay(o);
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_NE(r.Err.find("slow.txt:2: the play did not settle"), std::string::npos) << r.Err;
+}
+
+}  // namespace
