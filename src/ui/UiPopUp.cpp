@@ -2,7 +2,9 @@
 
 #include "engine/Engine.h"
 #include "presentation/SoundManager.h"
+#include "presentation/Loc.h"
 #include "ui/UiGroupAlpha.h"
+#include "ui/UiHint.h"
 #include "ui/UiWidgets.h"
 
 namespace m2::ui {
@@ -87,6 +89,47 @@ void UiPopUp::HideInstant() {
 
 eng::Task UiPopUp::WaitHidden() {
     co_await eng::Until([this] { return !_open && !Owner()->ActiveSelf(); });
+}
+
+eng::Task UiDialog::ShowAndWait() {
+    ClearFlags();
+    _closed = false;
+    _waiting = true;
+    Show();
+    co_await eng::Until([this] { return _closed; });
+    _waiting = false;
+    Hide();
+    co_await WaitHidden();
+}
+
+void UiDialog::CloseOk() {
+    if (!_waiting || _closed) return;
+    WasOk = true;
+    _closed = true;
+}
+
+void UiDialog::CloseCancel() {
+    if (!_waiting || _closed) return;
+    WasCancel = true;
+    _closed = true;
+}
+
+void UiDialog::CloseOkAfterHint(const eng::GameObject* over, const std::string& key) {
+    if (!_waiting || _closed || _hinting) return;
+    _hinting = true;
+    const float y = CanvasCenter(over).y + 150;
+    UiHint::Create(Owner()->Parent(), Loc::Text(key), y);
+    StartTask(HintThenOk());
+}
+
+eng::Task UiDialog::HintThenOk() {
+    co_await eng::Wait(1.5);
+    _hinting = false;
+    CloseOk();
+}
+
+void UiDialog::CloseNeutral() {
+    if (_waiting) _closed = true;
 }
 
 }  // namespace m2::ui

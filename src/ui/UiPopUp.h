@@ -53,4 +53,35 @@ private:
     bool _open = false;
 };
 
+// A pop-up that is run as a frame task: ShowAndWait shows it, waits until one of its buttons
+// closes it and hides it; the caller then reads the outcome flags.
+class UiDialog : public UiPopUp {
+public:
+    bool WasOk = false;
+    bool WasCancel = false;
+
+    eng::Task ShowAndWait();
+    // Ends the wait with an outcome (the buttons call these).
+    void CloseOk();
+    void CloseCancel();
+    void CloseNeutral();
+    bool Waiting() const { return _waiting; }
+    // The buy button pressed with a short purse: the localised hint `key` shows over the button
+    // for 1.5 s, then the dialog closes as a buy (the flow then offers the shop).
+    void CloseOkAfterHint(const eng::GameObject* over, const std::string& key);
+
+protected:
+    // Clears the flags of derived dialogs too; called before showing.
+    virtual void ClearFlags() {
+        WasOk = false;
+        WasCancel = false;
+    }
+
+private:
+    eng::Task HintThenOk();
+    bool _waiting = false;
+    bool _closed = false;
+    bool _hinting = false;
+};
+
 }  // namespace m2::ui

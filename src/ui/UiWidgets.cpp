@@ -73,6 +73,18 @@ UiButton* MakeButton(eng::GameObject* parent, const std::string& name, const Rec
     return b;
 }
 
+UiButton* MakePriceButton(eng::GameObject* parent, const std::string& name, const RectSpec& spec) {
+    UiButton* b = MakeButton(parent, name, spec, "button_green", {}, TextStyle::Bright(style::Heading));
+    const float h = RectOf(b->Owner())->Size().y;
+    MakeImage(b->Owner(), "Coin", RectSpec::At(anchor::Left, {22 + h * 0.3f, 6}, {h * 0.6f, h * 0.6f}), "coin");
+    Place(ButtonLabel(b)->Owner(), RectSpec{{0, 0}, {1, 1}, {h * 0.3f + 10, 6}, {-(h * 0.6f + 60), -34}});
+    return b;
+}
+
+void SetPrice(UiButton* button, int coins) {
+    if (eng::Text* t = ButtonLabel(button)) t->Value = std::to_string(coins);
+}
+
 UiButton* MakeIconButton(eng::GameObject* parent, const std::string& name, const RectSpec& spec, const std::string& icon) {
     eng::GameObject* obj = MakeNode(parent, name, spec);
     auto* img = obj->AddComponent<eng::SpriteRenderer>();

@@ -58,6 +58,9 @@ eng::Text* MakeLocText(eng::GameObject* parent, const std::string& name, const R
 // optional label from the locale file.
 UiButton* MakeButton(eng::GameObject* parent, const std::string& name, const RectSpec& spec, const std::string& face,
                      const std::string& labelKey = {}, const TextStyle& label = TextStyle::Bright(style::ButtonText));
+// A green buy button with a coin before its price (set the price with SetPrice).
+UiButton* MakePriceButton(eng::GameObject* parent, const std::string& name, const RectSpec& spec);
+void SetPrice(UiButton* button, int coins);
 // A button that is only an icon (close, settings, plus).
 UiButton* MakeIconButton(eng::GameObject* parent, const std::string& name, const RectSpec& spec, const std::string& icon);
 // The label a button made by MakeButton carries (its child "Text").

@@ -1,0 +1,58 @@
+#include "ui/UiNoMoreHearts.h"
+
+#include "core/Config.h"
+#include "engine/Error.h"
+#include "presentation/Loc.h"
+#include "ui/UiHint.h"
+#include "ui/UiWidgets.h"
+
+namespace m2::ui {
+
+void UiNoMoreHearts::Build() {
+    BuildFrame({880, 1060});
+    BuildHeader("hearts.title");
+    auto* heart = MakeImage(Panel, "Heart", RectSpec::At(anchor::Top, {0, -320}, {260, 260}), "heart");
+    HeartsText = MakeText(heart->Owner(), "Count", RectSpec::Fill(40), "0", TextStyle::Bright(style::Title));
+    TimeText = MakeText(Panel, "Time", RectSpec::At(anchor::Top, {0, -500}, {700, 70}), {}, TextStyle::Dark(style::Heading, true));
+    MakeLocText(Panel, "Info", RectSpec::At(anchor::Top, {0, -600}, {760, 110}), "hearts.info", TextStyle::Dark(style::Body).Wrapped());
+    BuyBtn = MakePriceButton(Panel, "BuyBtn", RectSpec::At(anchor::Bottom, {-200, 120}, {360, 140}));
+    VideoBtn = MakeButton(Panel, "VideoBtn", RectSpec::At(anchor::Bottom, {200, 120}, {360, 140}), "button_blue", "hearts.video",
+                          TextStyle::Bright(style::Body));
+    BuyBtn->OnClick([this] {
+        const int cost = _config ? _config->Meta.HeartsRestoreCost : 0;
+        if (_config && !_config->HaveEnough("coins", cost)) CloseOkAfterHint(BuyBtn->Owner(), "hint.out_coins");
+        else CloseOk();
+    });
+    VideoBtn->OnClick([this] {
+        if (!CbShowAds) {
+            UiHint::Create(Owner()->Parent(), Loc::Text("ads.not_available"), CanvasCenter(VideoBtn->Owner()).y + 150);
+            return;
+        }
+        StartTask(WatchAd());
+    });
+    BuildCloseButton()->GetComponent<UiButton>()->OnClick([this] { CloseCancel(); });
+}
+
+eng::Task UiNoMoreHearts::WatchAd() {
+    bool watched = false;
+    co_await CbShowAds(watched);
+    WasAds = true;
+    AdsSuccess = watched;
+    CloseNeutral();
+}
+
+void UiNoMoreHearts::OnTime(const std::string& time) { TimeText->Value = time; }
+
+eng::Task UiNoMoreHearts::ShowHearts() {
+    const int hearts = _config ? _config->ResourceCount("hearts") : 0;
+    HeartsText->Value = eng::Format("{0}", {std::to_string(hearts)});
+    TimeText->Value.clear();
+    if (_config) SetPrice(BuyBtn, _config->Meta.HeartsRestoreCost);
+    VideoBtn->Owner()->SetActive(hearts < kMaxHearts);
+    VideoBtn->SetInteractable(true);
+    if (CbSubscribe) CbSubscribe();
+    co_await ShowAndWait();
+    if (CbUnsubscribe) CbUnsubscribe();
+}
+
+}  // namespace m2::ui

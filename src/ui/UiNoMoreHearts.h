@@ -1,0 +1,51 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "ui/UiPopUp.h"
+
+namespace m2 {
+class Config;
+}
+
+namespace m2::ui {
+
+class UiButton;
+
+// Out of lives: the hearts held, the time to the next one, a refill for coins and a heart for
+// watching an advertisement (offered only below a full stock).
+class UiNoMoreHearts : public UiDialog {
+public:
+    static constexpr int kMaxHearts = 5;
+
+    bool WasAds = false;
+    bool AdsSuccess = false;
+    eng::Text* HeartsText = nullptr;
+    eng::Text* TimeText = nullptr;
+    UiButton* BuyBtn = nullptr;
+    UiButton* VideoBtn = nullptr;
+
+    // The time text follows the heart controller while shown; set by the application.
+    std::function<void()> CbSubscribe;
+    std::function<void()> CbUnsubscribe;
+    // The advertisement: null while there is no advertisement service (the button then says so).
+    std::function<bool()> CbAdsReady;
+    std::function<eng::Task(bool& watched)> CbShowAds;
+
+    void Build();
+    void Init(Config& config) { _config = &config; }
+    eng::Task ShowHearts();
+    void OnTime(const std::string& time);
+
+protected:
+    void ClearFlags() override {
+        UiDialog::ClearFlags();
+        WasAds = AdsSuccess = false;
+    }
+
+private:
+    eng::Task WatchAd();
+    Config* _config = nullptr;
+};
+
+}  // namespace m2::ui

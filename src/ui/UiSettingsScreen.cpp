@@ -1,0 +1,105 @@
+#include "ui/UiSettingsScreen.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/Config.h"
+#include "core/UiMode.h"
+#include "engine/Engine.h"
+#include "ui/UiWidgets.h"
+
+namespace m2::ui {
+
+void UiSettingsScreen::Build() {
+    eng::GameObject* o = Owner();
+    Place(o, RectSpec::Fill());
+    MakeImage(o, "Bg", RectSpec::Fill(), "episode_bg_3");
+    auto* panel = MakeImage(o, "Panel", RectSpec::Center({0, 60}, {900, 1340}), "panel_popup", true)->Owner();
+    auto* header = MakeImage(panel, "Header", RectSpec::At(anchor::Top, {0, 0}, {760, 130}), "panel_header", true);
+    MakeLocText(header->Owner(), "Text", RectSpec::Fill(22), "settings.title", TextStyle::Bright(style::Heading));
+
+    auto row = [&](const char* name, float y, const char* key) {
+        eng::GameObject* r = MakeNode(panel, name, RectSpec::At(anchor::Top, {0, y}, {760, 130}));
+        MakeLocText(r, "Label", RectSpec{{0, 0}, {0.6f, 1}, {0, 0}, {0, 0}}, key, TextStyle::Dark(style::Body, true).Aligned(eng::Text::Align::Left));
+        return r;
+    };
+    auto roundBg = [](eng::GameObject* row) {
+        MakeImage(row, "Bg", RectSpec::At(anchor::Right, {-70, 0}, {140, 140}), "panel_light", true);
+    };
+    eng::GameObject* soundRow = row("Sound", -230, "settings.sound");
+    roundBg(soundRow);
+    SoundToggle = MakeToggle(soundRow, "SoundToggle", RectSpec::At(anchor::Right, {-70, 0}, {120, 120}), "sound", "sound_off");
+    eng::GameObject* musicRow = row("Music", -370, "settings.music");
+    roundBg(musicRow);
+    MusicToggle = MakeToggle(musicRow, "MusicToggle", RectSpec::At(anchor::Right, {-70, 0}, {120, 120}), "music", "music_off");
+    eng::GameObject* lang = row("Language", -510, "settings.language");
+    LangEn = MakeButton(lang, "En", RectSpec::At(anchor::Right, {-230, 0}, {140, 100}), "button_blue", "settings.lang_en", TextStyle::Bright(style::Body));
+    LangRu = MakeButton(lang, "Ru", RectSpec::At(anchor::Right, {-70, 0}, {140, 100}), "button_blue", "settings.lang_ru", TextStyle::Bright(style::Body));
+    GuideEditorToggle = MakeToggle(row("GuideEditor", -650, "settings.guide_editor"), "GuideEditorToggle",
+                                   RectSpec::At(anchor::Right, {-70, 0}, {110, 110}), "check", "close");
+    GuideEditorToggle->Owner()->Parent()->SetActive(false);
+
+    Cheats = MakeImage(panel, "Cheats", RectSpec::At(anchor::Top, {0, -860}, {780, 250}), "panel_light", true)->Owner();
+    MakeLocText(Cheats, "LevelLabel", RectSpec::At(anchor::TopLeft, {190, -60}, {340, 80}), "settings.cheat_level", TextStyle::Dark(style::Body));
+    UserLevel = MakeTextField(Cheats, "UserLevel", RectSpec::At(anchor::TopRight, {-160, -60}, {240, 90}), eng::TextInput::ContentType::Integer);
+    MakeLocText(Cheats, "TimeScaleLabel", RectSpec::At(anchor::TopLeft, {190, -170}, {340, 80}), "settings.cheat_time_scale", TextStyle::Dark(style::Body));
+    TimeScale = MakeTextField(Cheats, "TimeScale", RectSpec::At(anchor::TopRight, {-160, -170}, {240, 90}), eng::TextInput::ContentType::Decimal);
+    Cheats->SetActive(false);
+
+    ResetBtn = MakeButton(panel, "ResetBtn", RectSpec::At(anchor::Bottom, {-200, 110}, {360, 130}), "button_red", "settings.reset",
+                          TextStyle::Bright(style::Body));
+    ExitBtn = MakeButton(panel, "ExitBtn", RectSpec::At(anchor::Bottom, {200, 110}, {360, 130}), "button_green", "settings.exit",
+                         TextStyle::Bright(style::Body));
+    VersionText = MakeText(o, "Version", RectSpec::At(anchor::Bottom, {0, 250}, {600, 50}), {}, TextStyle::Bright(style::Small, false));
+}
+
+void UiSettingsScreen::Init(Config& config, bool cheatsEnabled, bool guideEditorEnabled, const std::string& version) {
+    _config = &config;
+    VersionText->Value = version;
+    UserLevel->SetValue(std::to_string(config.Profile.LevelIndex + 1));
+    Cheats->SetActive(cheatsEnabled);
+    GuideEditorToggle->Owner()->Parent()->SetActive(guideEditorEnabled);
+}
+
+void UiSettingsScreen::OnEnter(bool soundOn, bool musicOn) {
+    SoundToggle->SetSilently(soundOn);
+    MusicToggle->SetSilently(musicOn);
+    if (_config) UserLevel->SetValue(std::to_string(_config->Profile.LevelIndex + 1));
+    if (TimeScale->Value().empty()) TimeScale->SetValue("1");
+    Owner()->SetActive(true);
+}
+
+std::optional<int> UiSettingsScreen::CheatLevelIndex(const std::string& text, int releasedLevels) {
+    int level = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), level);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    const int index = level - 1;
+    if (index < 0 || index > releasedLevels) return std::nullopt;
+    return index;
+}
+
+std::optional<float> UiSettingsScreen::CheatTimeScale(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    try {
+        size_t used = 0;
+        float v = std::stof(text, &used);
+        // A stopped or reversed game is not a time scale anyone can play at.
+        if (used != text.size() || !std::isfinite(v) || v <= 0) return std::nullopt;
+        return v;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void UiSettingsScreen::OnExit() {
+    UserLevel->EndEdit();
+    TimeScale->EndEdit();
+    if (_config && Cheats->ActiveSelf()) {
+        if (auto index = CheatLevelIndex(UserLevel->Value(), _config->Meta.ReleaseLevelsCount)) _config->Profile.LevelIndex = *index;
+        if (GameMode::IsTests())
+            if (auto scale = CheatTimeScale(TimeScale->Value())) GetEngine().TimeScale = *scale;
+    }
+    Owner()->SetActive(false);
+}
+
+}  // namespace m2::ui

@@ -1,0 +1,52 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/Components.h"
+
+namespace m2 {
+class Config;
+}
+
+namespace m2::ui {
+
+class UiButton;
+class UiToggle;
+class UiTextField;
+
+// The settings screen: sound and music switches, the two languages, the profile reset, the exit
+// button, the version, and for designers the guide-editor switch and the cheats panel (the
+// player's level and the game's time scale).
+class UiSettingsScreen : public eng::Component {
+public:
+    UiToggle* SoundToggle = nullptr;
+    UiToggle* MusicToggle = nullptr;
+    UiButton* LangEn = nullptr;
+    UiButton* LangRu = nullptr;
+    UiButton* ExitBtn = nullptr;
+    UiButton* ResetBtn = nullptr;
+    UiToggle* GuideEditorToggle = nullptr;
+    eng::GameObject* Cheats = nullptr;
+    UiTextField* UserLevel = nullptr;
+    UiTextField* TimeScale = nullptr;
+    eng::Text* VersionText = nullptr;
+
+    void Build();
+    // The designer switches decide which optional controls are there.
+    void Init(Config& config, bool cheatsEnabled, bool guideEditorEnabled, const std::string& version);
+    // Shows the screen with both switches as the sound manager has them.
+    void OnEnter(bool soundOn, bool musicOn);
+    // Applies the cheats (level, and in the Tests presentation the time scale) and hides.
+    void OnExit();
+
+    // The level the cheat field asks for as a 0-based index, when it is a number within
+    // 0..releasedLevels (the last value puts the player after the final level).
+    static std::optional<int> CheatLevelIndex(const std::string& text, int releasedLevels);
+    static std::optional<float> CheatTimeScale(const std::string& text);
+
+private:
+    Config* _config = nullptr;
+};
+
+}  // namespace m2::ui
