@@ -90,9 +90,7 @@ struct Board {
 
     void Restart() {
         controller.FillByData(level);
-        auto& cam = engine->MainCamera();
-        cam.OrthographicSize = 4.8f * cam.ScreenSize.y / cam.ScreenSize.x;
-        cam.Position = {4.5f, -4.15f, -10};
+        controller.PlaceCamera(engine->MainCamera());
         runner->RunUntil([this] { return controller.IsSettled(); }, 10);
     }
 

@@ -175,9 +175,7 @@ std::shared_ptr<LevelMeta> ReplaySession::ReadLevel(const std::string& path) con
 void ReplaySession::Start(const std::shared_ptr<LevelMeta>& level) {
     _controller->FillByData(level);
     _controller->BombAssembleLimit = GameplayFieldController::kNoAssembleLimit;
-    auto& cam = _engine->MainCamera();
-    cam.OrthographicSize = 4.8f * cam.ScreenSize.y / cam.ScreenSize.x;
-    cam.Position = {_controller->GetRealWidth() * 0.5f, -4.15f - (_controller->GetRealHeight() - 9) * 0.5f, -10};
+    _controller->PlaceCamera(_engine->MainCamera());
     _screen->ShowTargets(_controller->LevelData->Targets);
     _screen->SetMoves(_controller->LevelData->RestrictionValue);
     _screen->ResetStars();

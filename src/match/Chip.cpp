@@ -222,7 +222,8 @@ void Chip::After(float seconds, std::function<void()> fn) {
 }
 
 void Chip::Finish(eng::GameObject* fxContainer, const std::function<void(bool)>& cbReady) {
-    if (!Meta->OnDestroyFx.empty()) FxMap::CreateSilent(Meta->OnDestroyFx, GetCenter(), fxContainer);
+    // A piece whose board was torn down meanwhile is already gone: only its waiter is told.
+    if (!MarkedDestroyed && !Meta->OnDestroyFx.empty()) FxMap::CreateSilent(Meta->OnDestroyFx, GetCenter(), fxContainer);
     Destroy();
     if (cbReady) cbReady(true);
 }

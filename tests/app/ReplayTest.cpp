@@ -266,4 +266,52 @@ TEST_F(ReplayTest, PlayThatDoesNotSettleNamesItsAction) {
     EXPECT_NE(r.Err.find("slow.txt:2: the play did not settle"), std::string::npos) << r.Err;
 }
 
+// Every cell's piece points back at a cell that holds it; multi-cell pieces at their anchor.
+std::string BoardFault(ChipsField& field) {
+    for (ChipMatrix* m : {field.GetMatrix(), field.GetBubbleMatrix()}) {
+        for (int y = 0; y < m->h; ++y)
+            for (int x = 0; x < m->w; ++x) {
+                ChipCell* c = m->GetItemSilent(x, y);
+                Chip* p = c->Value;
+                if (!p) continue;
+                if (p->IsMarkedAsDestroyed()) return "destroyed piece on " + std::to_string(x) + "," + std::to_string(y);
+                if (!p->Cell || p->Cell->Value != p) return "piece on " + std::to_string(x) + "," + std::to_string(y) + " names another cell";
+                if (!p->Meta->IsBig() && p->Cell != c) return "piece on " + std::to_string(x) + "," + std::to_string(y) + " is not at home";
+                if (!p->Transform()) return "piece without a view on " + std::to_string(x) + "," + std::to_string(y);
+            }
+    }
+    return {};
+}
+
+TEST_F(ReplayTest, ShippedLevelsPlayLongWithoutFaults) {
+    for (const auto& path : ShippedLevels("v2")) {
+        ReplayOptions o;
+        o.LevelFile = path.string();
+        ReplaySession session(o, AppOptions{});
+        session.Start(session.ReadLevel(o.LevelFile));
+        ASSERT_TRUE(session.Settle(60));
+        uint32_t pick = 12345;
+        for (int i = 0; i < 40 && session.End().empty(); ++i) {
+            // A pseudo-random group among all of them, so the play wanders over the whole board.
+            std::vector<std::pair<int, int>> groups;
+            ChipsField& f = session.Field();
+            for (int y = 0; y < f.Height(); ++y)
+                for (int x = 0; x < f.Width(); ++x) {
+                    ChipCell* c = f.GetCell(x, y);
+                    if (!c->IsChip() || c->HasBubbleLocker()) continue;
+                    for (ChipCell* n : {c->Right, c->Bottom})
+                        if (n && n->IsChip() && !n->HasBubbleLocker() && n->Value->Meta == c->Value->Meta) groups.emplace_back(x, y);
+                }
+            if (groups.empty()) break;
+            pick = pick * 1103515245u + 12345u;
+            auto [x, y] = groups[(pick >> 8) % groups.size()];
+            session.Tap(x, y);
+            ASSERT_TRUE(session.Settle(120)) << path << " tap " << i;
+            const auto errors = session.TakeErrors();
+            ASSERT_TRUE(errors.empty()) << path << " tap " << i << ": " << errors.front();
+            ASSERT_EQ(BoardFault(f), "") << path << " tap " << i;
+        }
+    }
+}
+
 }  // namespace

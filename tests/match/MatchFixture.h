@@ -211,9 +211,7 @@ protected:
     void Load(const LevelSpec& spec) { Load(MakeLevel(spec)); }
     void Load(const std::shared_ptr<m2::LevelMeta>& level) {
         controller.FillByData(level);
-        auto& cam = E().MainCamera();
-        cam.OrthographicSize = 4.8f * cam.ScreenSize.y / cam.ScreenSize.x;
-        cam.Position = {controller.GetRealWidth() * 0.5f, -4.15f - (controller.GetRealHeight() - 9) * 0.5f, -10};
+        controller.PlaceCamera(E().MainCamera());
     }
 
     // A tap on the centre of a cell, through the input and the camera; then the frames until the
