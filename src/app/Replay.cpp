@@ -57,15 +57,20 @@ const char* BombTypeName(BombType t) {
 
 }  // namespace
 
-ReplaySession::ReplaySession(const ReplayOptions& options, const AppOptions& app) : _options(options) {
-    _previousMode = GameMode::Current();
-    GameMode::Set(options.Mode);
-    _previousLog = eng::Log::GetListener();
-    _logInstalled = true;
-    eng::Log::SetListener([this](eng::LogLevel level, const std::string& message) {
-        if (level == eng::LogLevel::Error) _errors.push_back(message);
-    });
+ReplaySession::ThreadState::ThreadState() : Mode(GameMode::Current()), Log(eng::Log::GetListener()) { ResetPresentationMaps(); }
+
+ReplaySession::ThreadState::~ThreadState() {
     ResetPresentationMaps();
+    GameMode::Set(Mode);
+    eng::Log::SetListener(Log);
+}
+
+ReplaySession::ReplaySession(const ReplayOptions& options, const AppOptions& app) : _options(options) {
+    GameMode::Set(options.Mode);
+    std::vector<std::string>* errors = &_errors;
+    eng::Log::SetListener([errors](eng::LogLevel level, const std::string& message) {
+        if (level == eng::LogLevel::Error) errors->push_back(message);
+    });
 
     _engine = std::make_unique<eng::Engine>(app.EngineOptionsWithSeed(options.Seed));
     _runner = std::make_unique<eng::HeadlessRunner>(*_engine, static_cast<float>(options.Step));
@@ -116,17 +121,9 @@ ReplaySession::ReplaySession(const ReplayOptions& options, const AppOptions& app
     _mouse->Listen(*_engine);
 }
 
-ReplaySession::~ReplaySession() {
-    if (_mouse) _mouse->StopListening();
-    _controller.reset();
-    _field.reset();
-    _bridge.reset();
-    _runner.reset();
-    _engine.reset();
-    ResetPresentationMaps();
-    GameMode::Set(_previousMode);
-    if (_logInstalled) eng::Log::SetListener(_previousLog);
-}
+// The members go in reverse order: the controller before the board, both before the engine,
+// the thread's state last.
+ReplaySession::~ReplaySession() = default;
 
 std::string ReplaySession::ConfigPath(const std::string& name) const {
     if (!_options.ConfigDir.empty()) return (std::filesystem::path(_options.ConfigDir) / name).string();

@@ -84,8 +84,19 @@ private:
     std::optional<std::string> ReadConfigFile(const std::string& name) const;
     std::string ConfigPath(const std::string& name) const;
 
+    // Puts back the thread's mode, log hook and lookup maps however the session ends, even when
+    // building it fails half-way. Declared first: it goes last.
+    struct ThreadState {
+        UiMode Mode;
+        eng::Log::Listener Log;
+        ThreadState();
+        ~ThreadState();
+        ThreadState(const ThreadState&) = delete;
+        ThreadState& operator=(const ThreadState&) = delete;
+    };
+    ThreadState _thread;
+    std::vector<std::string> _errors;
     ReplayOptions _options;
-    UiMode _previousMode;
     std::unique_ptr<eng::Engine> _engine;
     std::unique_ptr<eng::HeadlessRunner> _runner;
     std::unique_ptr<m2::Config> _config;
@@ -95,9 +106,6 @@ private:
     std::unique_ptr<GameplayFieldController> _controller;
     UiGameplayScreen* _screen = nullptr;
     std::vector<Json> _events;
-    std::vector<std::string> _errors;
-    eng::Log::Listener _previousLog;
-    bool _logInstalled = false;
 };
 
 // Runs the replay and prints what happened; returns the exit code (2 for bad input).
