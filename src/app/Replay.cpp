@@ -104,6 +104,8 @@ ReplaySession::ReplaySession(const ReplayOptions& options, const AppOptions& app
 
     eng::GameObject* canvas = _engine->CreateObject("Canvas");
     canvas->AddComponent<eng::Canvas>();
+    // The reference canvas: its rectangle is what the screen's parts are anchored to.
+    canvas->AddComponent<eng::RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1080, 1920}, {0, 0});
     _screen = UiGameplayScreen::Create(*_engine, canvas);
     _bridge = std::make_unique<GameplayScreenBridge>(*_screen, _engine->MainCamera());
 
