@@ -20,6 +20,7 @@ namespace m2 {
 
 GameplayFieldController::~GameplayFieldController() {
     StopTasks();
+    if (TestVars* vars = TestVars::Instance(); vars && vars->Gameplay == this) vars->Gameplay = nullptr;
     if (MouseController) MouseController->OnMouseDown = nullptr;
 }
 
@@ -32,6 +33,7 @@ void GameplayFieldController::Init(ChipsField& field, m2::MouseController& mouse
     _root = root ? root->Ref() : eng::ObjRef{};
     ScoreController.Init(ui);
     mouse.OnMouseDown = [this](int x, int y) { OnMouseDown(x, y); };
+    if (TestVars* vars = TestVars::Instance()) vars->Gameplay = this;
 }
 
 void GameplayFieldController::StopTasks() {
@@ -97,15 +99,10 @@ eng::Task GameplayFieldController::ProcessMouseDown(int x, int y) {
         if (piece->Meta->IsChip()) piece->OnOoops();
         co_return;
     }
-    // ---- BOMB TAP: refused like a blocker until detonations land; replace by OnBombClick. ----
-    if (piece->Meta->IsBomb()) {
-        PlaySound(&SoundManager::lvl_not_alowed);
-        co_return;
-    }
-    // ---- end of the bomb tap refusal ----
     LockMouseDown = true;
     if (_ui) _ui->SetBoostersPaused(true);
-    co_await OnChipClick(x, y, piece);
+    if (piece->Meta->IsBomb()) co_await OnBombClick(x, y, piece);
+    else co_await OnChipClick(x, y, piece);
     if (_ui) _ui->SetBoostersPaused(false);
     if (OnCheckEnd) OnCheckEnd();
     LockMouseDown = false;

@@ -1,10 +1,12 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ChipMeta.h"
+#include "core/UtilsItemMatrix.h"
 #include "engine/Camera.h"
 #include "engine/RefCounter.h"
 #include "engine/Signal.h"
@@ -23,11 +25,19 @@ class LevelData;
 class LevelMeta;
 class MouseController;
 class Meta;
+class AffectedBombsInfo;
 
 using AffectInfos = std::vector<ChipAffectInfo>;
+using ChipList = std::vector<ChipPtr>;
+using ChipMatrix = UtilsItemMatrixWrapped<Chip>;
+// Called for each cell an explosion pattern passes.
+using CellCallback = std::function<void(ChipCell* cell)>;
+// Called when the visit of one exploded cell is over: whether it took, and the piece it hit.
+using ChipReadyCallback = std::function<void(bool affected, const ChipPtr& chip, ChipCell* cell)>;
 
 // The gameplay engine of a level: taps, the group search and its visits, falls and refill, the
-// turn end, bomb assembly and the special pieces. Every multi-frame step is a frame task owned by
+// turn end, bomb assembly, detonations and combinations, the special pieces, the in-level
+// boosters and the level-win finale. Every multi-frame step is a frame task owned by
 // the board's scene object; one tap's resolution holds LockMouseDown until it is over.
 class GameplayFieldController {
 public:
@@ -49,6 +59,10 @@ public:
     bool LockMouseDownByGuide = false;
     int BombAssembleLimit = kNoAssembleLimit;
     std::function<void(const std::vector<ChipCell*>& affected)> onChipTap;
+    // Booster mode: the booster being aimed and the cell chosen for it (none while not chosen).
+    std::function<void()> OnBoosterUse;
+    std::string BoosterName;
+    std::optional<eng::Vec2> BoosterTargetSelected;
     eng::Signal<const std::string&, int> CbExplosionEvent;
     eng::Signal<BombType, eng::Vec3> CbAssemblyEvent;
 
@@ -135,6 +149,86 @@ public:
     eng::Task ProcessVisitAllSpecialChips(AffectInfos infos);
     eng::Task ProcessVisitSpecialChip(ChipPtr piece, eng::Vec3 centre, float delay, std::function<void()> callback);
 
+    // ---- detonations ----
+    // Every cell of the pattern of `id` around the centre; bombMeta is the exploding bomb's entry
+    // (null for a booster's explosion).
+    void ForEachByExplosion(ChipMatrix& matrix, const std::string& id, const ChipMeta* bombMeta, ChipCell* centre,
+                            const CellCallback& callback);
+    void ForEachByBomb(ChipMatrix& matrix, ChipCell* centre, const CellCallback& callback);
+    void ForEachByBombBomb(ChipMatrix& matrix, ChipCell* centre, const CellCallback& callback);
+    void ForEachByVRocket(ChipMatrix& matrix, ChipCell* centre, bool doShowFx, const CellCallback& callback);
+    void ForEachByHRocket(ChipMatrix& matrix, ChipCell* centre, bool doShowFx, const CellCallback& callback);
+    void ForEachByRocketRocket(ChipMatrix& matrix, ChipCell* centre, const CellCallback& callback);
+    void ForEachByBombRocket(ChipMatrix& matrix, ChipCell* centre, const CellCallback& callback);
+    // The pieces of a colour not under a locker or a cloud, and the centre cell; a null centre
+    // leaves only the colour test.
+    void ForEachByDisco(ChipCell* centre, const std::string& color, const CellCallback& callback);
+    static void CheckAndCall(ChipMatrix& matrix, int x, int y, const CellCallback& callback);
+    // Whether a ray goes on past (x, y): a piece that blocks rockets stops it and is not hit.
+    static bool CheckAndCallBlockRocket(ChipMatrix& matrix, int x, int y, const CellCallback& callback);
+    // The cells an explosion actually affects; the caller clears the Visited flags first.
+    void MathGetExplosionAffectedChips(std::vector<ChipCell*>& res, const std::string& id, const ChipMeta* bombMeta,
+                                       ChipCell* centre);
+    // One explosion and the cascades it sets off, all on the same counter; bomb may be null.
+    eng::Task BombCascadeExplosion(std::string id, ChipPtr bomb, ChipCell* centre, std::shared_ptr<eng::RefCounter> counter);
+    eng::Task ProcessVisitAllOnExplosion(std::vector<ChipCell*> cells, ChipCell* centre, bool isSimpleBomb,
+                                         ChipReadyCallback onChipReady);
+    eng::Task ProcessVisitCellOnExplosion(ChipCell* cell, eng::Vec3 centre, float delay, std::shared_ptr<eng::RefCounter> counter,
+                                          bool isSimpleBomb, ChipReadyCallback onChipReady);
+    // The tap on a bomb: touching bombs combine, then the explosion and the turn end.
+    eng::Task OnBombClick(int x, int y, ChipPtr selected);
+    void AnimateBomb(eng::Vec3 position, float scale);
+    void AnimateBigBomb(eng::Vec3 position, float scale);
+    void AnimateRocket(eng::Vec3 position, bool horizontal, int dist1 = 15, int dist2 = 15, bool hasStartFx = true);
+
+    // ---- combinations ----
+    eng::Task WaitAnimateBombConnection(AffectInfos infos, eng::Vec3 centre);
+    // The introduction a combination plays before it goes off.
+    eng::Task AnimateComboIntro(const AffectedBombsInfo& info, ChipCell* cell, eng::Vec3 tappedPosition);
+    eng::Task AnimateComboEffect(eng::GameObject* effect, ChipCell* cell, std::string skin);
+    eng::Task AnimateComboEffectWithCue(eng::GameObject* effect, ChipCell* cell, std::string skin, BombType kind,
+                                        std::function<void()> cue);
+    eng::Task AnimateDiscoBomb(eng::GameObject* effect, ChipCell* cell, std::string color, BombType kind);
+    eng::Task DiscoRaysToColor(eng::Vec3 from, std::string color);
+    eng::Task DiscoRaysToColorOrig(eng::Vec3 from, std::string color);
+    eng::Task DestroyAllRays(std::vector<eng::ObjRef> rays, float delay);
+    // Every piece of the disco's colour becomes one of `ids`, and they all go off in a wave.
+    eng::Task ProcessMegaDiscoBomb(const ChipMeta* discoMeta, std::vector<std::string> ids, ChipCell* centre, std::string name);
+    // The whole board is visited from the centre; bombs on it go without going off.
+    eng::Task ProcessDiscoDiscoBomb(ChipCell* centre);
+
+    // ---- in-level boosters ----
+    static constexpr const char* kBoosterSingle = "booster_single";
+    static constexpr const char* kBoosterVertical = "booster_vertical";
+    static constexpr const char* kBoosterHorizontal = "booster_horizontal";
+    static constexpr const char* kBoosterRandomize = "booster_randomize";
+    // The booster bar slot of a booster name; -1 for an unknown name.
+    static int BoosterIndex(const std::string& name);
+    // From now on a press on the board chooses the booster's cell instead of playing a move.
+    void WaitBoosterTarget();
+    void OnBoosterMouseDown(int x, int y);
+    void DisableBoosterMode();
+    eng::Task ProcessBooster(std::string name, int index, int x, int y);
+    eng::Task ProcessBoosterDropOne(ChipPtr piece);
+    eng::Task ProcessBoosterRocketV(int x, int y, int index, std::string id);
+    eng::Task ProcessBoosterRocketH(int x, int y, int index, std::string id);
+
+    // ---- level-win finale ----
+    // Moves above this count are endless; the finale counts them as kEndlessFinaleMoves.
+    static constexpr int kEndlessMoves = 1000;
+    static constexpr int kEndlessFinaleMoves = 5;
+    // Every bomb on the chip layer, in board order.
+    ChipList GetBombsOnField() const;
+    // The finale of a won level: the moves left become rockets, then every bomb goes off. Does
+    // nothing with no move left and no bomb on the board.
+    eng::Task ProcessLevelWinFinale();
+    eng::Task ProcessBombsOnLevelWin(int count, ChipList bombsOnField);
+    eng::Task MovesToBombsReplace(std::vector<ChipCell*> cells, std::shared_ptr<ChipList> bombsList);
+    eng::Task BobmsExplosionOnEnd(std::shared_ptr<ChipList> bombsList);
+    // The board's pieces turn once, column after column (the Tests presentation only).
+    eng::Task ShowWave();
+    void Shuffle(std::vector<ChipCell*>& list);
+
     eng::TaskRef StartTask(eng::Task task);
     static void PlaySound(std::string SoundManager::*clip);
 
@@ -144,6 +238,13 @@ private:
     static bool NoBottomCells(const ChipCell* cell);
     static ChipAffectInfo AffectInfoOf(ChipCell* cell, const ChipMeta* originMeta);
     void StopTasks();
+    // One rocket's ray from (x, y) stepping by (dx, dy) to its bound; returns the coordinate on
+    // its axis where it ended (the blocking cell, or one past the bound).
+    static int Ray(ChipMatrix& matrix, int x, int y, int dx, int dy, const CellCallback& callback);
+    eng::Task DelayedCascade(ChipPtr bomb, float delay, std::shared_ptr<eng::RefCounter> counter);
+    eng::Task FlyFinaleTrail(ChipCell* cell, std::string id, eng::Vec3 from, std::shared_ptr<ChipList> bombsList,
+                             std::shared_ptr<eng::RefCounter> pending);
+    eng::Task DelayedDiscoFx(eng::Vec3 position);
 
     GameplayUiBridge* _ui = nullptr;
     eng::ObjRef _root;

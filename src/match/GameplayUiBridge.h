@@ -29,6 +29,13 @@ public:
     virtual eng::GameObject* ProgressFill() = 0;
     // The star icon `index` lights up.
     virtual void AnimateStar(int index) = 0;
+    // The moves counter shows this number (nothing above the endless-move count).
+    virtual void SetMoves(int /*movesLeft*/) {}
+    // Where the level-win finale's trails start, in world space: the screen's rocket start point,
+    // else its moves counter; false when it has neither.
+    virtual bool FinaleTrailStart(eng::Vec3& /*world*/) const { return false; }
+    // cb runs for each click on the score bar's third star (a designer's shortcut to full stars).
+    virtual void OnThirdStarClick(std::function<void()> /*cb*/) {}
     // The booster bar's large avatar for booster `index`: returns at the avatar's strike and calls
     // onDone when its animation is over. A bar without avatars calls onDone at once.
     virtual eng::Task ShowBigBooster(int /*index*/, std::function<void()> onDone) {

@@ -9,6 +9,34 @@
 #include "match/GameplayUiBridge.h"
 
 namespace m2 {
+namespace {
+
+struct ExplosionPoints {
+    std::string_view Id;
+    int Points;
+};
+// A tapped lone disco explodes as "disco"; the colour discos of cascades and the finale score nothing.
+constexpr ExplosionPoints kExplosionPoints[] = {
+    {"vrocket", 250},       {"hrocket", 250},       {"bomb", 500},         {"disco", 1000},       {"rocket-rocket", 1000},
+    {"bomb-rocket", 1500},  {"bomb-bomb", 2000},    {"disco-rocket", 2500}, {"disco-bomb", 3000}, {"disco-disco", 10000},
+};
+
+}  // namespace
+
+void ScoreController::Init(GameplayUiBridge* ui) {
+    UiHierarhy = ui;
+    if (ui) ui->OnThirdStarClick([this] { AddScore(kPointsThirdStarClick); });
+}
+
+int ScoreController::PointsOf(std::string_view id) {
+    for (const auto& e : kExplosionPoints)
+        if (e.Id == id) return e.Points;
+    return 0;
+}
+
+void ScoreController::MoveToScores(int) { AddScore(kPointsPerMoveLeft); }
+
+void ScoreController::OnRocketExplosion(std::string_view id) { AddScore(static_cast<float>(PointsOf(id))); }
 
 void ScoreController::OnLevelStart(const std::vector<TargetPlayData>& targets) {
     long long total = 0;

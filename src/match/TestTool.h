@@ -8,6 +8,7 @@
 
 namespace m2 {
 
+class GameplayFieldController;
 class SaveLoad;
 
 // The values of TestTool, apart from the component so that a tuning file can be read into a copy.
@@ -51,7 +52,12 @@ struct TestVarsValues {
 // Designer-set values of the level-win finale.
 class TestVars : public eng::Component, public TestVarsValues {
 public:
+    // The board the designer's trigger plays the finale on; the gameplay controller sets it.
+    GameplayFieldController* Gameplay = nullptr;
+
     void Start();
+    // Plays the finale on the current level with bombsCount moves left and the bombs now on it.
+    void TEST_BombsOnWin();
 
     static TestVars* Instance();
     static const TestVars& Current();

@@ -83,13 +83,12 @@ TEST_F(TapTest, BubbleBesideTwoRemovedChipsIsHitOnce) {
     EXPECT_EQ(field.GetBubble(0, 1)->Value->MatchCountLeft, 1);
 }
 
-TEST_F(TapTest, TapOnABlockerOrABombIsRefusedAndLocksNothing) {
-    Load(LevelSpec{.Field = {"box red", "bomb red"}, .Moves = 10});
+TEST_F(TapTest, TapOnABlockerIsRefusedAndLocksNothing) {
+    Load(LevelSpec{.Field = {"box red", "blue red"}, .Moves = 10});
     Tap(0, 0);
-    Tap(0, 1);
-    EXPECT_EQ(CountSound("lvl_not_alowed"), 2);
+    EXPECT_EQ(CountSound("lvl_not_alowed"), 1);
     EXPECT_EQ(Moves(), 10);
-    EXPECT_EQ(Id(0, 1), "bomb");
+    EXPECT_EQ(Id(0, 0), "box");
     EXPECT_TRUE(ui.Paused.empty());
     // The board still takes the next tap.
     Tap(1, 0);
