@@ -1,7 +1,9 @@
 #include "app/GameplayScreenBridge.h"
 
+#include "engine/Engine.h"
 #include "ui/UiGameplayBoosters.h"
 #include "ui/UiGameplayScreen.h"
+#include "ui/UiLayout.h"
 
 namespace m2 {
 
@@ -18,5 +20,32 @@ void GameplayScreenBridge::SetBoostersPaused(bool paused) {
 
 eng::GameObject* GameplayScreenBridge::ProgressFill() { return _screen.ProgressFill; }
 void GameplayScreenBridge::AnimateStar(int index) { _screen.AnimateStar(index); }
+
+void GameplayScreenBridge::SetMoves(int movesLeft) { _screen.SetMoves(movesLeft); }
+
+bool GameplayScreenBridge::FinaleTrailStart(eng::Vec3& world) const {
+    eng::GameObject* from = _screen.RocketsStartPos;
+    if (!from && _screen.TargetMoves2) from = _screen.TargetMoves2->Owner();
+    if (!from) return false;
+    world = UiGameplayScreen::CanvasToWorld(ui::CanvasCenter(from), _camera);
+    return true;
+}
+
+void GameplayScreenBridge::OnThirdStarClick(std::function<void()> cb) {
+    if (_screen.Stars.size() < 3 || !cb) return;
+    eng::GameObject* star = _screen.Stars[2];
+    if (auto* image = star->GetComponent<eng::SpriteRenderer>()) image->RaycastTarget = true;
+    auto* button = star->GetComponent<eng::Button>();
+    if (!button) button = star->AddComponent<eng::Button>();
+    button->AddListener(std::move(cb));
+}
+
+eng::Task GameplayScreenBridge::ShowBigBooster(int index, std::function<void()> onDone) {
+    if (_screen.Boosters) {
+        co_await _screen.Boosters->ShowBigBooster(index, onDone);
+    } else if (onDone) {
+        onDone();
+    }
+}
 
 }  // namespace m2

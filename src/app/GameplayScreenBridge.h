@@ -21,6 +21,10 @@ public:
     void SetBoostersPaused(bool paused) override;
     eng::GameObject* ProgressFill() override;
     void AnimateStar(int index) override;
+    void SetMoves(int movesLeft) override;
+    bool FinaleTrailStart(eng::Vec3& world) const override;
+    void OnThirdStarClick(std::function<void()> cb) override;
+    eng::Task ShowBigBooster(int index, std::function<void()> onDone) override;
 
 private:
     UiGameplayScreen& _screen;

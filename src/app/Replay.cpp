@@ -120,6 +120,8 @@ ReplaySession::ReplaySession(const ReplayOptions& options, const AppOptions& app
         MouseController::WorldToCell(position, x, y);
         _events.push_back(Json{{"assembly", BombTypeName(type)}, {"x", x}, {"y", y}});
     });
+    _controller->CbExplosionEvent.Add(
+        [this](const std::string& id, int count) { _events.push_back(Json{{"explosion", id}, {"count", count}}); });
     _mouse->Listen(*_engine);
 }
 
@@ -188,9 +190,32 @@ void ReplaySession::Tap(int x, int y) {
 
 void ReplaySession::Wait(double seconds) { _runner->RunFor(seconds); }
 
+void ReplaySession::Booster(const std::string& name, int x, int y) {
+    const int index = GameplayFieldController::BoosterIndex(name);
+    if (index < 0) throw eng::Error("unknown booster \"" + name + "\"");
+    GameplayFieldController& c = *_controller;
+    c.WaitBoosterTarget();
+    Tap(x, y);
+    _runner->Frame();
+    const bool chosen = c.BoosterTargetSelected.has_value();
+    c.BoosterTargetSelected.reset();
+    if (!chosen) {
+        c.DisableBoosterMode();
+        throw eng::Error("booster " + name + " " + std::to_string(x) + " " + std::to_string(y) + ": the board took no target there");
+    }
+    c.StartTask(c.ProcessBooster(name, index, x, y));
+    c.DisableBoosterMode();
+}
+
 bool ReplaySession::Settle(double maxSeconds) {
     _runner->Frame();
-    return _runner->RunUntil([this] { return _controller->IsSettled(); }, maxSeconds);
+    auto settled = [this] { return _controller->IsSettled(); };
+    if (!_runner->RunUntil(settled, maxSeconds)) return false;
+    if (_finalePlayed || End() != "win") return true;
+    _finalePlayed = true;
+    _controller->StartTask(_controller->ProcessLevelWinFinale());
+    _runner->Frame();
+    return _runner->RunUntil(settled, maxSeconds);
 }
 
 std::string ReplaySession::End() const {
@@ -281,6 +306,8 @@ std::string ReplaySession::Readable() const {
         if (e.contains("sound")) out << "  sound " << e["sound"].get<std::string>() << "\n";
         else if (e.contains("assembly"))
             out << "  assembly " << e["assembly"].get<std::string>() << " at " << e["x"] << "," << e["y"] << "\n";
+        else if (e.contains("explosion"))
+            out << "  explosion " << e["explosion"].get<std::string>() << " hit " << e["count"] << "\n";
         else out << "  " << e.dump() << "\n";
     }
     return out.str();
@@ -312,7 +339,13 @@ int RunReplay(const ReplayOptions& options, const AppOptions& app, std::ostream&
             // Once the level has ended the board takes no more taps.
             if (!session.End().empty()) break;
             if (a.Type == ReplayAction::Kind::Tap) session.Tap(a.x, a.y);
-            else session.Wait(a.Seconds);
+            else if (a.Type == ReplayAction::Kind::Booster) {
+                try {
+                    session.Booster(a.Name, a.x, a.y);
+                } catch (const eng::Error& e) {
+                    throw eng::Error(a.Where + ": " + e.what());
+                }
+            } else session.Wait(a.Seconds);
             if (!session.Settle(options.SettleLimit)) {
                 check(a.Where);
                 throw eng::Error(a.Where + ": the play did not settle within " + std::to_string(static_cast<int>(options.SettleLimit)) +
@@ -343,7 +376,8 @@ void AddReplayCommand(CLI::App& app, const AppOptions& options, CommandRunner& r
     cmd->add_option("--mode", *mode, "Presentation mode: tests, dev or prod")->check(CLI::IsMember({"tests", "dev", "prod"}));
     cmd->add_option("--seed", opts->Seed, "Seed of all the play's randomness");
     cmd->add_option("--step", opts->Step, "Frame step in seconds")->check(CLI::PositiveNumber);
-    auto* script = cmd->add_option("--script", opts->ScriptFile, "Script: \"tap X Y\" and \"wait SECONDS\" lines, # comments")
+    auto* script = cmd->add_option("--script", opts->ScriptFile,
+                                   "Script: \"tap X Y\", \"wait SECONDS\" and \"booster NAME X Y\" lines, # comments")
                        ->type_name("FILE");
     cmd->add_option("--taps", opts->Taps, "Taps \"x,y x,y ...\"")->excludes(script);
     cmd->add_flag("--json", opts->Json, "Print one JSON object instead of the readable board");

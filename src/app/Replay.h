@@ -64,7 +64,12 @@ public:
 
     void Tap(int x, int y);
     void Wait(double seconds);
+    // Aims an in-level booster at a cell through the board's target selection and applies it, as
+    // the level flow does once the player has chosen the cell; raises eng::Error for a cell the
+    // board does not take.
+    void Booster(const std::string& name, int x, int y);
     // Runs frames (at least one) until the board is settled; false when it has not within the limit.
+    // A play that has just been won plays its finale first, as the level flow does.
     bool Settle(double maxSeconds);
     // "win", "lose" or empty while the level goes on.
     std::string End() const;
@@ -106,6 +111,7 @@ private:
     std::unique_ptr<GameplayFieldController> _controller;
     UiGameplayScreen* _screen = nullptr;
     std::vector<Json> _events;
+    bool _finalePlayed = false;
 };
 
 // Runs the replay and prints what happened; returns the exit code (2 for bad input).

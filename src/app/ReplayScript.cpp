@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/Error.h"
+#include "match/GameplayFieldController.h"
 
 namespace m2 {
 namespace {
@@ -48,8 +49,16 @@ std::vector<ReplayAction> ParseReplayScript(const std::string& text, const std::
             if (w.size() != 2 || !ParseSeconds(w[1], a.Seconds))
                 throw eng::Error(where + ": expected \"wait SECONDS\" with a number of seconds, found \"" + line + "\"");
             a.Type = ReplayAction::Kind::Wait;
+        } else if (w[0] == "booster") {
+            if (w.size() != 4 || !ParseInt(w[2], a.x) || !ParseInt(w[3], a.y))
+                throw eng::Error(where + ": expected \"booster NAME X Y\" with whole numbers, found \"" + line + "\"");
+            if (GameplayFieldController::BoosterIndex(w[1]) < 0)
+                throw eng::Error(where + ": unknown booster \"" + w[1] +
+                                 "\" (expected booster_single, booster_vertical, booster_horizontal or booster_randomize)");
+            a.Type = ReplayAction::Kind::Booster;
+            a.Name = w[1];
         } else {
-            throw eng::Error(where + ": unknown action \"" + w[0] + "\" (expected tap X Y or wait SECONDS)");
+            throw eng::Error(where + ": unknown action \"" + w[0] + "\" (expected tap X Y, wait SECONDS or booster NAME X Y)");
         }
         actions.push_back(a);
     }

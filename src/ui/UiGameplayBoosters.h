@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Components.h"
+#include "engine/Task.h"
 
 namespace m2 {
 
@@ -28,6 +29,15 @@ public:
     void SetCount(int index, int count);
     void Pause(bool paused) { _paused = paused; }
     bool IsPaused() const { return _paused; }
+
+    // The large avatar of a booster strikes this far into its animation and is gone at its end.
+    static constexpr float kAvatarStrike = 0.55f;
+    static constexpr float kAvatarLength = 1.1f;
+    // Whether the bar plays its large avatars at all.
+    bool Avatars = true;
+    // Plays the large avatar of booster `index` over the board: returns at its strike and calls
+    // onDone when its animation is over (at once, without waiting, when the bar has no avatars).
+    eng::Task ShowBigBooster(int index, std::function<void()> onDone);
 
 private:
     std::function<void(const std::string&, int)> _cb;

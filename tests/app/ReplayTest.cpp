@@ -202,7 +202,10 @@ TEST_F(ReplayTest, LevelEndsWhenItsTargetsAreMetOrItsMovesAreGone) {
       "Field": {"W": 2, "H": 2, "List": [["red", "red"], ["blue", "blue"]]}, "GenerateList": [{"Id": "blue", "Weight": 1}]})");
     j = Json::parse(Replay(o).Out);
     EXPECT_EQ(j["end"], "win");
-    EXPECT_EQ(j["score"], 1000);
+    // The win plays the finale: eight moves left and four plain pieces make four rockets
+    // (2000 each, 250 for each blast) on top of the two reds.
+    EXPECT_EQ(j["score"], 1000 + 4 * 2000 + 4 * 250);
+    EXPECT_EQ(j["moves"], 4);
 }
 
 TEST_F(ReplayTest, BadInputIsRefusedWithExitCodeTwoAndAClearMessage) {

@@ -83,4 +83,27 @@ TEST_F(UiGameplayScreenTest, StarsLightUpAndBoostersIgnoreClicksWhilePaused) {
     EXPECT_EQ(used, std::vector<std::string>{"booster_vertical"});
 }
 
+TEST_F(UiGameplayScreenTest, BigBoosterReturnsAtItsStrikeAndEndsLater) {
+    UiGameplayBoosters& bar = *screen->Boosters;
+    bool done = false;
+    std::function<void()> onDone = [&done] { done = true; };
+    auto avatar = bar.StartTask(bar.ShowBigBooster(2, onDone));
+    ASSERT_NE(bar.Owner()->Find("BigBooster2"), nullptr);
+    EXPECT_EQ(bar.Owner()->Find("BigBooster2")->GetComponent<eng::SpriteRenderer>()->SpriteName, "icon_booster_horizontal");
+    RunUntilEnded(avatar, 2);
+    const double struck = E().Tasks().GameTime();
+    EXPECT_NEAR(struck, UiGameplayBoosters::kAvatarStrike, 0.05);
+    EXPECT_FALSE(done);
+    RunUntil([&] { return done; }, 2, "the avatar to end");
+    EXPECT_NEAR(E().Tasks().GameTime(), UiGameplayBoosters::kAvatarLength, 0.05);
+    Step();
+    EXPECT_EQ(bar.Owner()->Find("BigBooster2"), nullptr);
+
+    // Without avatars the presentation counts as done at once.
+    bar.Avatars = false;
+    done = false;
+    EXPECT_FALSE(bar.StartTask(bar.ShowBigBooster(0, onDone)).IsRunning());
+    EXPECT_TRUE(done);
+}
+
 }  // namespace
