@@ -37,7 +37,9 @@ void GameplayScreenBridge::OnThirdStarClick(std::function<void()> cb) {
     if (auto* image = star->GetComponent<eng::SpriteRenderer>()) image->RaycastTarget = true;
     auto* button = star->GetComponent<eng::Button>();
     if (!button) button = star->AddComponent<eng::Button>();
-    button->AddListener(std::move(cb));
+    button->AddListener([this, cb = std::move(cb)] {
+        if (CheatsEnabled) cb();
+    });
 }
 
 eng::Task GameplayScreenBridge::ShowBigBooster(int index, std::function<void()> onDone) {

@@ -15,6 +15,10 @@ class GameplayScreenBridge : public GameplayUiBridge {
 public:
     GameplayScreenBridge(UiGameplayScreen& screen, const eng::Camera& camera) : _screen(screen), _camera(camera) {}
 
+    // The third star's click adds points only for designers: a player tapping the bar must not
+    // earn stars. The game sets it from its cheats switch.
+    bool CheatsEnabled = false;
+
     bool TargetFlightDestination(int index, eng::Vec3& world) const override;
     void SetTargetCount(int index, int count) override;
     void RewdrawTargets(const LevelData& level) override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BombFixture.h"
+#include "match/Rocket.h"
 
 using namespace m2;
 using matchtest::LevelSpec;
@@ -193,6 +194,36 @@ TEST_F(ExplosionTest, BombBesideADiagonalBombSetsItOffOneRingLater) {
     Settle();
     EXPECT_EQ(CountExplosions("bomb"), 2);
     EXPECT_EQ(controller.ScoreController.Score, 1000);
+}
+
+TEST_F(ExplosionTest, DisplayRocketRepeatsItsFlightWithoutTouchingTheBoard) {
+    Load(Greens());
+    const auto before = Rows();
+    eng::GameObject* display = E().CreateObject("RocketDisplay");
+    display->LocalPosition = {2, 3, 0};
+    auto* rocket = display->AddComponent<Rocket>();
+    rocket->Up = rocket->Down = FxMap::Instance()->rocket;
+    rocket->Horizontal = true;
+    rocket->Pause = 0.1f;
+    rocket->PathLength = 4;
+    rocket->Enable();
+    EXPECT_TRUE(display->Children().empty()) << "nothing shows during the pause";
+    Step(7);
+    ASSERT_EQ(display->Children().size(), 2u);
+    EXPECT_EQ(display->Children()[0]->LocalRotation, 90.0f);
+    EXPECT_EQ(display->Children()[1]->LocalRotation, 270.0f);
+    // 0.075 s to launch, then 4 units at 0.05 s each, apart along the row.
+    Step(12);
+    ASSERT_EQ(display->Children().size(), 2u);
+    EXPECT_LT(display->Children()[0]->LocalPosition.x, display->Children()[1]->LocalPosition.x - 2);
+    const double flying = E().Tasks().GameTime();
+    RunUntil([&] { return display->Children().empty(); }, 1, "the halves to arrive");
+    EXPECT_NEAR(E().Tasks().GameTime() - flying, 0.2 - 12 / 60.0 + 0.075, 0.05);
+    // The next flight after its pause.
+    RunUntil([&] { return display->Children().size() == 2; }, 1, "the next flight");
+    rocket->Disable();
+    EXPECT_TRUE(display->Children().empty());
+    EXPECT_EQ(Rows(), before);
 }
 
 }  // namespace
