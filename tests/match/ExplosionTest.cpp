@@ -82,6 +82,18 @@ TEST_F(ExplosionTest, BadIdsRaiseTheirMessages) {
     }
 }
 
+TEST_F(ExplosionTest, ABrokenExplosionStillLowersItsChainsCounter) {
+    Load(Greens());
+    auto counter = eng::RefCounter::Make();
+    controller.StartTask(controller.BombCascadeExplosion("cross", nullptr, Cell(2, 2), counter));
+    Step();
+    // The error is logged and the chain's waiter can go on instead of holding the turn forever.
+    EXPECT_EQ(counter->Value, 0);
+    const auto errors = Errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("Unsupported Id in ForEachExplosion :cross"), std::string::npos) << errors.back();
+}
+
 TEST_F(ExplosionTest, TappedLoneDiscoAlsoHitsBlockersBesideItsColour) {
     Load(LevelSpec{.Field = {"green red_disco blue yellow red box", "bomb green blue green green blue"},
                    .Generate = {{"yellow", 1}}});
