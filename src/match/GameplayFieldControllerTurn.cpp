@@ -86,12 +86,13 @@ void GameplayFieldController::GetLinkedChips(std::vector<ChipCell*>& result, Chi
 }
 
 eng::Task GameplayFieldController::ProcessReshuffle(bool withAvatar) {
-    bool presentationDone = !withAvatar;
+    // The avatar may report after this task was stopped: the flag outlives the task's frame.
+    auto presentationDone = std::make_shared<bool>(!withAvatar);
     if (withAvatar && _ui) {
-        std::function<void()> onDone = [&presentationDone] { presentationDone = true; };
+        std::function<void()> onDone = [presentationDone] { *presentationDone = true; };
         co_await _ui->ShowBigBooster(3, onDone);
     } else {
-        presentationDone = true;
+        *presentationDone = true;
     }
     PlaySound(&SoundManager::lvl_booster_shuffle);
     if (eng::GameObject* chips = Field->ChipsContainer(); chips && LevelData->Field) {
@@ -119,7 +120,8 @@ eng::Task GameplayFieldController::ProcessReshuffle(bool withAvatar) {
     }
     co_await eng::Wait(1.0);
     UpdateChipIcons();
-    co_await eng::Until([&presentationDone] { return presentationDone; });
+    auto isDone = [presentationDone] { return *presentationDone; };  // named: see eng::Until
+    co_await eng::Until(isDone);
 }
 
 void GameplayFieldController::Shuffle(std::vector<ChipPtr>& list) {
