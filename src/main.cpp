@@ -4,7 +4,9 @@
 #include <iostream>
 
 #include "app/AppOptions.h"
+#include "app/PlayCommand.h"
 #include "app/Replay.h"
+#include "app/SimCommand.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
 
@@ -17,9 +19,9 @@ int main(int argc, char** argv) {
 
     // Each subcommand sets the runner it wants; without a subcommand the game is played.
     m2::CommandRunner run;
-    auto* play = app.add_subcommand("play", "Play the game in a window (the default)");
-    play->callback([&] { run = nullptr; });
+    m2::AddPlayCommand(app, options, run);
     m2::AddReplayCommand(app, options, run);
+    m2::AddSimCommand(app, options, run);
 
     try {
         app.parse(argc, argv);
@@ -28,9 +30,7 @@ int main(int argc, char** argv) {
     }
 
     try {
-        if (run) return run();
-        std::cerr << "match2: the window game is not built yet\n";
-        return 1;
+        return run ? run() : 1;
     } catch (const eng::Error& e) {
         std::cerr << "match2: " << e.what() << "\n";
         return 2;

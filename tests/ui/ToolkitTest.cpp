@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "ui/MultyclickEnabler.h"
 #include "ui/UiGroupAlpha.h"
 #include "ui/UiHint.h"
 #include "ui/UiPopUp.h"
@@ -237,6 +238,30 @@ TEST_F(ToolkitTest, HintFitsItsPanelOnTheNextFrameThenGoesAway) {
     EXPECT_FLOAT_EQ(RectOf(hint->Owner())->WorldRect().Center().y, 900);
     Runner().RunFor(UiHint::kStay + UiHint::kFade + 0.1);
     EXPECT_FALSE(ref.Alive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolkitTest, MultyclickEnablerRevealsItsTargetAfterItsClicksCountingAfreshEachShowing) {
+    UiButton* b = MakeButton(Canvas(), "Version", RectSpec::Center({0, 0}, {300, 100}), "button_grey");
+    eng::GameObject* secret = MakeNode(Canvas(), "Cheats");
+    secret->SetActive(false);
+    auto* enabler = b->Owner()->AddComponent<MultyclickEnabler>();
+    enabler->ClicksCount = 3;
+    enabler->Target = secret;
+    Click(b->Owner());
+    Click(b->Owner());
+    b->Owner()->SetActive(false);
+    Step();
+    b->Owner()->SetActive(true);
+    Step();
+    Click(b->Owner());
+    Click(b->Owner());
+    EXPECT_FALSE(secret->ActiveSelf());
+    Click(b->Owner());
+    EXPECT_TRUE(secret->ActiveSelf());
 }
 
 }  // namespace

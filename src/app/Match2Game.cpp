@@ -1,0 +1,460 @@
+#include "app/Match2Game.h"
+
+#include "app/GameplayScreenBridge.h"
+#include "core/Config.h"
+#include "core/Constants.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "match/ChipsField.h"
+#include "match/GameplayComponent.h"
+#include "match/GameplayFieldController.h"
+#include "match/MouseController.h"
+#include "match/TestTool.h"
+#include "meta/StarChest.h"
+#include "presentation/ChipsMap.h"
+#include "presentation/ColorsMap.h"
+#include "presentation/EasingsMap.h"
+#include "presentation/FxMap.h"
+#include "presentation/ImageMap.h"
+#include "presentation/Images.h"
+#include "presentation/Loc.h"
+#include "presentation/Prefabs.h"
+#include "presentation/SoundChannelsMap.h"
+#include "presentation/SoundManager.h"
+#include "ui/UiBottom.h"
+#include "ui/UiChestOpening.h"
+#include "ui/UiConfirm.h"
+#include "ui/UiFrontCanvas.h"
+#include "ui/UiGameplayBoosters.h"
+#include "ui/UiGameplayPause.h"
+#include "ui/UiGameplayScreen.h"
+#include "ui/UiHierarhy.h"
+#include "ui/UiLevelComplete.h"
+#include "ui/UiLevelFail.h"
+#include "ui/UiMainMap.h"
+#include "ui/UiMainScreen.h"
+#include "ui/UiMessagePopUps.h"
+#include "ui/UiNoMoreHearts.h"
+#include "ui/UiPrelevelPopUp.h"
+#include "ui/UiResourceEmitter.h"
+#include "ui/UiSettingsScreen.h"
+#include "ui/UiShopScreen.h"
+#include "ui/UiBoosterBuy.h"
+#include "ui/UiTop.h"
+#include "ui/UiWidgets.h"
+
+namespace m2 {
+namespace {
+thread_local eng::Handle<Match2Game> tInstance;
+}  // namespace
+
+Match2Game* Match2Game::Instance() { return tInstance.Get(); }
+
+Match2Game* Match2Game::CreateScene(eng::Engine& engine, const GameSettings& settings) {
+    const UiMode mode = settings.GetMode();
+    eng::GameObject* scene = engine.CreateObject("SampleScene");
+    PresentationSet presentation = PresentationSet::Install(engine, scene);
+    presentation.Root->AddComponent<TestTool>();
+    presentation.Root->AddComponent<TestVars>();
+    ui::UiHierarhy* ui = ui::UiHierarhy::Create(scene, mode);
+    ui->SoundManager = presentation.Sound;
+    GameplayComponent* board = GameplayComponent::Create(engine, scene);
+
+    auto* game = scene->AddComponent<Match2Game>();
+    game->Presentation = presentation;
+    game->UiHierarhy = ui;
+    game->GameplayObject = board;
+    game->LevelsLimit = settings.LevelsLimit;
+    game->MaxChestStars = settings.MaxChestStars;
+    game->CheatsEnabled = settings.CheatsEnabled;
+    game->EditorEnabled = settings.EditorEnabled;
+    game->GuideEditorEnabled = settings.GuideEditorEnabled;
+    game->Locale = settings.Locale;
+    return game;
+}
+
+void Match2Game::OnAttach() {
+    eng::Engine& e = GetEngine();
+    Config = std::make_unique<m2::Config>(e);
+    Field = std::make_unique<ChipsField>();
+    GameMouseController = std::make_unique<MouseController>();
+    EditorMouseController = std::make_unique<MouseController>();
+    // Far outside any board: no drag has started.
+    for (auto* m : {GameMouseController.get(), EditorMouseController.get()}) m->StartDragX = m->StartDragY = 9999;
+    Gameplay = std::make_unique<GameplayFieldController>();
+}
+
+void Match2Game::OnDestroy() {
+    eng::Engine& e = GetEngine();
+    if (_inputListener) e.Input().RemoveListener(_inputListener);
+    if (_frameHook) e.RemoveFrameHook(_frameHook);
+    _inputListener = _frameHook = 0;
+    OnGuAction = nullptr;
+    if (_started) eng::Log::SetExceptionListener(nullptr);
+    if (Instance() == this) tInstance = {};
+    if (ui::UiHierarhy::Instance() == UiHierarhy) ui::UiHierarhy::Reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+void Match2Game::Start() {
+    tInstance = this;
+    if (UiHierarhy && UiHierarhy->MainPreloader) UiHierarhy->MainPreloader->Show();
+    StartTask(InitApp());
+}
+
+eng::Task Match2Game::InitApp() {
+    eng::Engine& e = GetEngine();
+    // The board's sorting-layer ids are constants of the scene's layer table (Constants).
+    Presentation.PrefabsMap->Init();
+    ui::UiHierarhy::SetInstance(UiHierarhy);
+    Presentation.Fx->Init();
+    Presentation.Images->Init();
+    Presentation.Chips->Init(GameplayObject->Chips);
+    if (Presentation.Easings) Presentation.Easings->Init();
+    if (Presentation.Colors) Presentation.Colors->Init();
+
+    CameraMain = &e.MainCamera();
+    GameMode::Set(UiHierarhy->Mode);
+
+    eng::Log::SetExceptionListener([](const std::string& condition, const std::string& stack) { HandleException(condition, stack); });
+    _inputListener = e.Input().AddListener([this](const eng::InputEvent& ev) {
+        if (OnGuAction) OnGuAction(ev);
+    });
+    _frameHook = e.AddFrameHook([this] {
+        if (Mode() == UiMode::Tests && UiHierarhy) backController.Update(*this, ScreenFsm, *UiHierarhy);
+    });
+
+    Init();
+    _started = true;
+
+    eng::Log::Info("Match2Game: started, level index " + std::to_string(Config->Profile.LevelIndex) + ", " +
+                   std::to_string(Config->Meta.ReleaseLevelsCount) + " levels released, presentation " +
+                   (Mode() == UiMode::Tests ? "tests" : Mode() == UiMode::Dev ? "dev" : "prod"));
+    co_await eng::NextFrame();
+
+    if (UiHierarhy->MainPreloader) UiHierarhy->MainPreloader->Hide();
+    if (Config->Profile.LevelIndex != 0 || Mode() != UiMode::Tests) {
+        OnMainEnterOnGameStart();
+    } else {
+        // A new player of the Tests presentation goes straight into level 1, without a heart.
+        UiHierarhy->Top->Owner()->SetActive(false);
+        UiHierarhy->MainScreen->Owner()->SetActive(false);
+        StartGameplay({}, false);
+        SoundManager::Instance()->ChangeMusic(SoundManager::Instance()->gameplay_music);
+    }
+    Co(RunSystems());
+}
+
+void Match2Game::Init() {
+    eng::Engine& e = GetEngine();
+    PlaceCamera();
+    Config->MaxChestStars = MaxChestStars;
+    // The board's tuning: its designer values, then the configuration folder's file.
+    auto* tool = Presentation.Root->GetComponent<TestTool>();
+    auto* vars = Presentation.Root->GetComponent<TestVars>();
+    tool->Start();
+    vars->Start();
+    TuningFile::Load(Config->Files(), *tool, *vars);
+    Config->Init(LevelsLimit);
+    Images::Init(e.Res());
+    Loc::Init(Config->Files(), Locale);
+    InitMeta();
+    Presentation.Sound->Init(Config->Profile.SoundOn, Config->Profile.MusicOn);
+    if (Presentation.Channels) Presentation.Channels->Init();
+    InitScreens();
+
+    Field->Init(*GameplayObject, *Config);
+    _bridge = std::make_unique<GameplayScreenBridge>(*UiHierarhy->GameplayScreen, e.MainCamera());
+    Gameplay->Init(*Field, *GameMouseController, *Config, _bridge.get(), GameplayObject->Owner());
+    GameplayObject->Owner()->SetActive(false);
+    Subscribe();
+}
+
+void Match2Game::PlaceCamera() {
+    eng::Camera& cam = GetEngine().MainCamera();
+    cam.Position = {4.5f, -4.15f, -10};
+    // The visible width is 9.6 world units whatever the screen's shape.
+    cam.OrthographicSize = 1920.0f / (cam.ScreenSize.x / cam.ScreenSize.y) / 400.0f;
+}
+
+void Match2Game::InitMeta() {
+    ui::UiHierarhy& ui = *UiHierarhy;
+    EpisodesSystem& episodes = MetaController.Episodes;
+    episodes.CbShowEpisode = [&ui](const EpisodeInfo& ep) {
+        ui.MainScreen->ShowEpisode(ep.Bg, ep.Story);
+        ui.FrontCanvas->SetBg(ep.Bg);
+        ui.UiChestOpen->SetBg(ep.Bg);
+    };
+    episodes.CbShowEpisodeOpen = [&ui](const EpisodeInfo& ep, const std::string& text) { return ui.EpisodeOpen->ShowEpisode(text, ep.Story); };
+    MetaController.Init(*Config, *this);
+
+    WinInRow.CbUpdateWinInRowCount = [&ui](int count) { ui.MainScreen->UpdateWinInRowCount(count); };
+    WinInRow.CbUpdateWinInRowText = [&ui](const std::string& time) { ui.MainScreen->UpdateWinInRowText(time); };
+    WinInRow.CbUpdateWinInRowActivity = [&ui](bool active) { ui.MainScreen->UpdateWinInRowActivity(active); };
+    WinInRow.CbIsOnMainScreen = [this] { return ScreenFsm.Is(ScreenStateEnum::MAIN); };
+    WinInRow.Init(*Config, *this);
+}
+
+void Match2Game::InitScreens() {
+    ui::UiHierarhy& ui = *UiHierarhy;
+    ui.MainScreen->Init(*Config);
+    std::vector<ui::MapEpisode> chapters;
+    for (const EpisodeInfo& ep : MetaController.Episodes.Episodes) chapters.push_back({ep.StartLevel, ep.Bg});
+    ui.Main->Init(Config->Meta.ReleaseLevelsCount, chapters);
+    ui.ShopScreen->Init(*Config);
+    ui.GameplayShop->Init(*Config);
+    ui.SettingsScreen->Init(*Config, CheatsEnabled, GuideEditorEnabled, kVersion);
+    ui.GameplayPause->Init(CheatsEnabled);
+    ui.Top->Init(*Config);
+    ui.Bottom->Init();
+    ui.PreLevel->Init(*Config);
+    ui.ReplayLevel->Init(*Config);
+    ui.BoosterBuy->Init(*Config);
+    ui.NoMoreHearts->Init(*Config);
+    ui.LevelFail->Init(*Config);
+    if (ui.LevelComplete) ui.LevelComplete->Init(*Config);
+    if (ui.LevelCompleteNew) ui.LevelCompleteNew->Init(*Config);
+
+    // What the first frame shows: the top bar and the map; everything else waits.
+    ui.Top->Owner()->SetActive(true);
+    ui.MainScreen->Owner()->SetActive(true);
+    ui.Bottom->Owner()->SetActive(false);
+    ui.FrontCanvas->Show(false);
+    ui.ShopScreen->Owner()->SetActive(false);
+    ui.GameplayScreen->Owner()->SetActive(false);
+    ui.SettingsScreen->Owner()->SetActive(false);
+
+    ui.GameplayBoosters->Init([this](const std::string& id, int index) {
+        if (Gameplay->LockMouseDown || Gameplay->LockMouseDownByGuide || _levelEnding) return;
+        Co(OnBoosterClick(id, index));
+    });
+}
+
+eng::Task Match2Game::RunSystems() {
+    co_await MetaController.Run();
+    co_await eng::NextFrame();
+}
+
+void Match2Game::Subscribe() {
+    ui::UiHierarhy& ui = *UiHierarhy;
+    Gameplay->OnMovesCountChange = [this] { UpdateMovesCount(); };
+    Gameplay->OnCheckEnd = [this] { OnGameplayCheckEnd(); };
+
+    ScreenFsm.MAIN.OnEnter = [this] { OnMainEnter(); };
+    ScreenFsm.MAIN.OnExit = [this] { OnMainExit(); };
+    ScreenFsm.SHOP.OnEnter = [this] { OnShopEnter(); };
+    ScreenFsm.SHOP.OnExit = [this] { OnShopExit(); };
+    ScreenFsm.SETTINGS.OnEnter = [this] { OnSettingsEnter(); };
+    ScreenFsm.SETTINGS.OnExit = [this] { OnSettingsExit(); };
+
+    ui.Bottom->OnHomeClick = [this] { ScreenFsm.ToScreen(&ScreenFsm.MAIN); };
+    ui.Bottom->OnSettingsClick = [this] { ScreenFsm.ToScreen(&ScreenFsm.SETTINGS); };
+    ui.Bottom->OnShopClick = [this] { ScreenFsm.ToScreen(&ScreenFsm.SHOP); };
+
+    ui.MainScreen->StarChestBtn->OnClick([this] { OpenStarChest(); });
+    ui.MainScreen->PlayBtn->OnClick([this] { OnPrelevelClick(); });
+    ui.Main->CbNodeClick = [this](int level) {
+        if (level == Config->Profile.LevelIndex + 1) OnPrelevelClick();
+    };
+    ui.MainScreen->WinInRowBtn->OnClick([this] { Co(UiHierarhy->WinInRow->ShowCount(WinInRow.WinsInRow())); });
+    ui.Top->AddHeartsBtn->OnClick([this] {
+        if (Mode() == UiMode::Tests) UiHierarhy->Bottom->Click(ui::UiBottom::kShop);
+        else Co(ShowNoMoHeartsByTopClick());
+    });
+    ui.Top->AddCoinsBtn->OnClick([this] { UiHierarhy->Bottom->Click(ui::UiBottom::kShop); });
+    ui.Top->CbSubscribeHearts = [this] {
+        auto& hearts = MetaController.Hearts;
+        if (!_topHearts)
+            _topHearts = hearts.cbUpdateInfo.Add([this](const std::string& c, const std::string& t, bool inf) { UiHierarhy->Top->UpdateHearts(c, t, inf); });
+        hearts.UpdateInfo();
+    };
+    ui.Top->CbUnsubscribeHearts = [this] {
+        MetaController.Hearts.cbUpdateInfo.Remove(_topHearts);
+        _topHearts = 0;
+    };
+    ui.NoMoreHearts->CbSubscribe = [this] {
+        auto& hearts = MetaController.Hearts;
+        if (!_dialogHearts)
+            _dialogHearts = hearts.cbUpdateInfo.Add([this](const std::string&, const std::string& t, bool) { UiHierarhy->NoMoreHearts->OnTime(t); });
+        hearts.UpdateInfo();
+    };
+    ui.NoMoreHearts->CbUnsubscribe = [this] {
+        MetaController.Hearts.cbUpdateInfo.Remove(_dialogHearts);
+        _dialogHearts = 0;
+    };
+
+    ui.ComingSoonBtn->OnClick([this] { UiHierarhy->ComingSoon->Hide(); });
+
+    ui.GameplayScreen->SettingsBtn->AddListener([this] { ui::Guarded("in the pause button", [this] { GameplayPauseShow(); }); });
+    auto* pause = ui.GameplayPause;
+    pause->CbContinue = [this] {
+        UiHierarhy->GameplayPause->Hide();
+        SetBoardInput();
+    };
+    pause->CbExit = [this] { GameplayPauseExit(); };
+    pause->CbWin = [this] {
+        UiHierarhy->GameplayPause->Hide();
+        if (!_levelEnding) StartTask(OnLevelWin());
+    };
+    pause->CbFail = [this] {
+        UiHierarhy->GameplayPause->Hide();
+        if (!_levelEnding) StartTask(OnLevelFail());
+    };
+    auto soundSwitch = [this](bool music) {
+        return [this, music](bool on) {
+            auto* sm = SoundManager::Instance();
+            if (music) {
+                sm->SetMusicOn(on);
+                Config->Profile.MusicOn = on;
+            } else {
+                sm->SetSoundOn(on);
+                Config->Profile.SoundOn = on;
+            }
+            Config->SaveProfile();
+        };
+    };
+    pause->CbSound = soundSwitch(false);
+    pause->CbMusic = soundSwitch(true);
+
+    auto* settings = ui.SettingsScreen;
+    settings->SoundToggle->OnChanged(soundSwitch(false));
+    settings->MusicToggle->OnChanged(soundSwitch(true));
+    settings->LangEn->OnClick([] { Loc::ChangeLanguage("en"); });
+    settings->LangRu->OnClick([] { Loc::ChangeLanguage("ru"); });
+    // Leaving the settings by their own button goes home, the way the bar does: the screen
+    // underneath was closed when the settings opened.
+    settings->ExitBtn->OnClick([this] { UiHierarhy->Bottom->Click(ui::UiBottom::kHome); });
+    settings->ResetBtn->OnClick([this] {
+        auto confirm = [](Match2Game* game) -> eng::Task {
+            co_await game->UiHierarhy->ResetConfirm->ShowAndWait();
+            if (!game->UiHierarhy->ResetConfirm->WasOk) co_return;
+            game->Config->ResetProfile();
+            game->UiHierarhy->SettingsScreen->OnEnter(SoundManager::Instance()->SoundOn(), SoundManager::Instance()->MusicOn());
+            game->UiHierarhy->Top->SetCoins(game->Config->ResourceCount("coins"));
+        };
+        Co(confirm(this));
+    });
+
+    auto buy = [this](const ResourcesLot& lot, ui::UiButton* button) { OnShopBuy(lot, button->Owner()); };
+    ui.ShopScreen->CbBuy = buy;
+    ui.GameplayShop->CbBuy = buy;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controller services
+
+eng::TaskRef Match2Game::DelayCall(float delay, std::function<void()> cbDone) {
+    Match2Game* game = Instance();
+    if (!game) return {};
+    return game->StartTask(game->Delay(delay, std::move(cbDone)));
+}
+
+eng::Task Match2Game::Delay(float delay, std::function<void()> cbDone) {
+    co_await eng::Wait(delay);
+    ui::Guarded("in a delayed call", cbDone);
+}
+
+eng::TaskRef Match2Game::Co(eng::Task routine) { return UiHierarhy->Co(std::move(routine)); }
+
+void Match2Game::HandleException(const std::string& condition, const std::string& stackTrace) {
+    eng::Log::Error(condition + "\n" + stackTrace);
+}
+
+void Match2Game::SetGameplayCompleteCb(std::function<void()> onCompleteExit, std::function<void()> onFailExit, bool editor) {
+    CbOnLevelCompleteExit = std::move(onCompleteExit);
+    CbOnLevelFailExit = std::move(onFailExit);
+    IsInEditor = editor;
+}
+
+void Match2Game::OnLevelCompleteExit() {
+    if (CbOnLevelCompleteExit) CbOnLevelCompleteExit();
+}
+
+void Match2Game::OnLevelFailExit() {
+    if (CbOnLevelFailExit) CbOnLevelFailExit();
+}
+
+void Match2Game::Quit() {
+    QuitRequested = true;
+    eng::Log::Info("Match2Game: quit");
+    if (CbQuit) CbQuit();
+}
+
+void Match2Game::SetBoardInput() {
+    OnGuAction = [this](const eng::InputEvent& e) { GameMouseController->HandleInput(e, GetEngine().MainCamera()); };
+}
+
+// ---------------------------------------------------------------------------------------------
+// The map and the screens
+
+void Match2Game::OnMainEnterOnGameStart() {
+    ScreenFsm.ToScreen(&ScreenFsm.MAIN);
+    UiHierarhy->Bottom->Owner()->SetActive(true);
+    SoundManager::Instance()->PlayMusic(SoundManager::Instance()->map_music);
+}
+
+void Match2Game::OnMainEnter() {
+    UiHierarhy->MainScreen->OnEnter();
+    UiHierarhy->Top->OnEnter();
+}
+
+void Match2Game::OnMainExit() {
+    UiHierarhy->MainScreen->OnExit();
+    UiHierarhy->Top->OnExit();
+}
+
+void Match2Game::OnShopEnter() {
+    UiHierarhy->ShopScreen->OnEnter();
+    if (Mode() != UiMode::Tests) UiHierarhy->Top->OnEnter();
+}
+
+void Match2Game::OnShopExit() {
+    UiHierarhy->ShopScreen->OnExit();
+    if (Mode() != UiMode::Tests) UiHierarhy->Top->OnExit();
+}
+
+void Match2Game::OnSettingsEnter() {
+    auto* sm = SoundManager::Instance();
+    UiHierarhy->SettingsScreen->OnEnter(sm->SoundOn(), sm->MusicOn());
+    if (Mode() != UiMode::Tests) UiHierarhy->Top->OnEnter();
+}
+
+void Match2Game::OnSettingsExit() {
+    UiHierarhy->SettingsScreen->OnExit();
+    if (Mode() != UiMode::Tests) UiHierarhy->Top->OnExit();
+}
+
+void Match2Game::OnMainFullExit() {
+    ScreenFsm.CloseActiveScreen();
+    UiHierarhy->Bottom->Owner()->SetActive(false);
+}
+
+void Match2Game::OpenStarChest() {
+    StarChestOpening opening = m2::OpenStarChest(*Config, GetEngine().Rand());
+    if (opening.Opened) {
+        auto show = [](Match2Game* game, std::vector<Resource> rewards) -> eng::Task {
+            co_await game->UiHierarhy->UiChestOpen->ShowRewards(rewards, "Star");
+            for (const Resource& r : rewards)
+                if (r.Id == "coins")
+                    game->UiHierarhy->ResourceEmitter->Emit("coin", r.Count / 25, {540, 960}, game->UiHierarhy->Top->CoinsText->Owner());
+            game->UiHierarhy->MainScreen->RedrawChest();
+        };
+        Co(show(this, opening.Rewards));
+    } else {
+        Co(UiHierarhy->StarsChallange->ShowStars(opening.ChestStars, opening.MaxChestStars));
+    }
+    UiHierarhy->MainScreen->RedrawChest();
+}
+
+void Match2Game::ShowNotAvailable(eng::GameObject* over, const std::string& key) {
+    UiHierarhy->ShowHintSync(Loc::Text(key), ui::CanvasCenter(over).y + 150);
+}
+
+void Match2Game::OnShopBuy(const ResourcesLot&, eng::GameObject* button) {
+    // The store comes with its own service; until it is there the shop says so.
+    ShowNotAvailable(button, "shop.not_available");
+}
+
+}  // namespace m2

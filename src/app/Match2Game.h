@@ -1,0 +1,199 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/BackController.h"
+#include "app/GameSettings.h"
+#include "app/ScreenFSM.h"
+#include "core/Resource.h"
+#include "core/UiMode.h"
+#include "engine/Components.h"
+#include "engine/Input.h"
+#include "engine/Task.h"
+#include "meta/MetaController.h"
+#include "meta/WinInRowController.h"
+#include "presentation/PresentationSet.h"
+
+namespace eng {
+class Camera;
+}
+
+namespace m2 {
+
+class ChipsField;
+class Config;
+class GameplayComponent;
+class GameplayFieldController;
+class GameplayScreenBridge;
+class LevelData;
+class LevelMeta;
+class MouseController;
+namespace ui {
+class UiHierarhy;
+}
+
+// The application controller: owns the configuration, the board and its controller, the meta
+// systems and the screen state machine, wires them together at start-up and hosts the road from
+// the map into a level and back. One per game; it lives as long as the game's scene.
+class Match2Game : public eng::Component {
+public:
+    using Selection = std::array<bool, 3>;  // prelevel_bomb, prelevel_rocket, prelevel_disco
+    static constexpr std::array<const char*, 3> kPrelevelIds = {"prelevel_bomb", "prelevel_rocket", "prelevel_disco"};
+    // The bomb each pre-level booster places.
+    static constexpr std::array<const char*, 3> kPrelevelBombs = {"bomb", "rocket", "disco"};
+    static constexpr int kInfiniteMoves = 5000;
+    static constexpr int kMovesByAds = 3;
+    static constexpr int kMovesBought = 5;
+    static constexpr float kTestsStartLock = 3;
+    static constexpr const char* kVersion = "match2 1.0";
+
+    // The controller of the game on this thread, set at scene start.
+    static Match2Game* Instance();
+
+    std::unique_ptr<m2::Config> Config;
+    std::unique_ptr<ChipsField> Field;
+    std::unique_ptr<MouseController> GameMouseController;
+    std::unique_ptr<MouseController> EditorMouseController;
+    std::unique_ptr<GameplayFieldController> Gameplay;
+    m2::MetaController MetaController;
+    // The win streak runs beside the hearts from start-up on.
+    WinInRowController WinInRow;
+
+    // While set, every input event no interface object took goes here (the board's taps).
+    std::function<void(const eng::InputEvent&)> OnGuAction;
+    std::function<void()> CbOnLevelCompleteExit;
+    std::function<void()> CbOnLevelFailExit;
+    bool IsInEditor = false;
+    int BuyMoveAttempt = 0;
+
+    // The designer's switches.
+    int LevelsLimit = 0;
+    int MaxChestStars = 10;
+    bool CheatsEnabled = false;
+    bool EditorEnabled = false;
+    bool GuideEditorEnabled = false;
+    std::string Locale;
+
+    eng::Camera* CameraMain = nullptr;
+    GameplayComponent* GameplayObject = nullptr;
+    ui::UiHierarhy* UiHierarhy = nullptr;
+    PresentationSet Presentation;
+    ScreenFSM ScreenFsm;
+    BackController backController;
+    // How the platform ends the process (the window closes); the game only asks.
+    std::function<void()> CbQuit;
+    bool QuitRequested = false;
+
+    // The game scene: presentation, interface, board object and this controller, not started.
+    static Match2Game* CreateScene(eng::Engine& engine, const GameSettings& settings);
+    static UiMode Mode() { return GameMode::Current(); }
+
+    // Scene start: the two-frame start-up.
+    void Start();
+    bool Started() const { return _started; }
+    // After `delay` seconds, on the controller.
+    static eng::TaskRef DelayCall(float delay, std::function<void()> cbDone);
+    // On the interface root.
+    eng::TaskRef Co(eng::Task routine);
+    // The log hook: an exception's condition and where it was caught, as one error entry.
+    static void HandleException(const std::string& condition, const std::string& stackTrace);
+    void SetGameplayCompleteCb(std::function<void()> onCompleteExit, std::function<void()> onFailExit, bool editor);
+    void OnLevelCompleteExit();
+    void OnLevelFailExit();
+    void ToMainScreen() {}
+    void Quit();
+
+    // ---- the map and the screens ----
+    void OnMainEnterOnGameStart();
+    void OnMainEnter();
+    void OnMainExit();
+    void OnShopEnter();
+    void OnShopExit();
+    void OnSettingsEnter();
+    void OnSettingsExit();
+    void OnMainFullExit();
+    void OpenStarChest();
+
+    // ---- level start ----
+    void OnPrelevelClick();
+    void PrelevelShow();
+    void ReplayLevelShow();
+    void NoPrelevelPlay();
+    void FromMainScreenToGameplay(Selection selection);
+    void FromPrelevelToGameplay(Selection selection);
+    void FromReplayToGameplay(Selection selection);
+    void StartGameplay(Selection selection, bool fromMain);
+    void OnGameplayEnter(const std::shared_ptr<LevelMeta>& levelMeta, bool withTutor);
+    void ApplyLevelRestrictions();
+    void AddBoostersToGameplay(Selection selection);
+    void AddWinInRowRewardToGameplay();
+    eng::Task HeartsBuy();
+    eng::Task HeartsBuyFromPrelevel();
+    eng::Task HeartsBuyFromReplay();
+    eng::Task ShowNoMoHeartsStd();
+    eng::Task ShowNoMoHeartsByTopClick();
+    eng::Task BoosterBuyShowStd(std::string id);
+    eng::Task BoosterBuyFromPrelevel(std::string id);
+    eng::Task BoosterBuyFromReplay(std::string id);
+    eng::Task BoosterBuyFromGameplay(std::string id);
+    eng::Task OnBoosterClick(std::string id, int index);
+    void OnBoosterUse(const std::string& id);
+    void UpdateMovesCount();
+    void UpdateBoosterCounts();
+    void GameplayPauseShow();
+    void GameplayPauseExit();
+
+    // ---- level end ----
+    void OnGameplayCheckEnd();
+    eng::Task OnLevelWin();
+    eng::Task OnLevelFail();
+    eng::Task OnLevelFailImpl(ResourcesLot lot);
+    void LockGameplay(bool block);
+    eng::Task FromLevelCompleteToMain();
+    void FromLevelFailToMain();
+    void OnGameplayExit();
+    void OnMainEnterAfterLevel();
+
+    // The board takes taps (the game mouse controller's handler).
+    void SetBoardInput();
+    bool PlayDisabled() const { return _playDisabled; }
+    bool LevelRunning() const { return _levelRunning; }
+    // The stars the last won level earned.
+    int LastStars() const { return _lastStars; }
+    // How the shops' buy buttons answer while no store is there.
+    void OnShopBuy(const ResourcesLot& lot, eng::GameObject* button);
+
+    void OnAttach() override;
+    void OnDestroy() override;
+
+private:
+    eng::Task InitApp();
+    void Init();
+    void Subscribe();
+    void InitScreens();
+    void InitMeta();
+    eng::Task RunSystems();
+    eng::Task Delay(float delay, std::function<void()> cbDone);
+    void ShowNotAvailable(eng::GameObject* over, const std::string& key);
+    bool HasHeartToPlay() const;
+    void PlaceCamera();
+
+    std::unique_ptr<GameplayScreenBridge> _bridge;
+    std::shared_ptr<m2::LevelData> _prelevelData;  // the pop-up's targets
+    bool _started = false;
+    bool _playDisabled = false;
+    bool _levelRunning = false;
+    bool _levelEnding = false;
+    bool _startPending = false;
+    int _lastStars = 0;
+    int _inputListener = 0;
+    int _frameHook = 0;
+    int _topHearts = 0;
+    int _dialogHearts = 0;
+    eng::TaskRef _startLock;
+};
+
+}  // namespace m2

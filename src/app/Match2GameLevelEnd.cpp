@@ -1,0 +1,201 @@
+// The end of a level: the end check after each turn, the win with its pop-up and the return to
+// the map, the loss with its escalating extra-moves offers and the replay pop-up.
+#include <algorithm>
+
+#include "app/Match2Game.h"
+#include "core/Config.h"
+#include "core/LevelData.h"
+#include "engine/Engine.h"
+#include "match/GameplayComponent.h"
+#include "match/GameplayFieldController.h"
+#include "presentation/SoundManager.h"
+#include "ui/UiBottom.h"
+#include "ui/UiFrontCanvas.h"
+#include "ui/UiGameplayBoosters.h"
+#include "ui/UiGameplayPause.h"
+#include "ui/UiGameplayScreen.h"
+#include "ui/UiHierarhy.h"
+#include "ui/UiLevelComplete.h"
+#include "ui/UiLevelFail.h"
+#include "ui/UiMainScreen.h"
+#include "ui/UiShopScreen.h"
+
+namespace m2 {
+
+void Match2Game::OnGameplayCheckEnd() {
+    if (_levelEnding || !Gameplay->LevelData) return;
+    const LevelData& level = *Gameplay->LevelData;
+    const bool won = std::all_of(level.Targets.begin(), level.Targets.end(), [](const TargetPlayData& t) { return t.Count <= 0; });
+    if (won) {
+        StartTask(OnLevelWin());
+    } else if (level.RestrictionValue <= 0) {
+        StartTask(OnLevelFail());
+    }
+}
+
+void Match2Game::LockGameplay(bool block) {
+    auto* screen = UiHierarhy->GameplayScreen;
+    if (auto* b = screen->SettingsBtn.Get()) b->Interactable = !block;
+    UiHierarhy->GameplayBoosters->Pause(block);
+}
+
+eng::Task Match2Game::OnLevelWin() {
+    if (_levelEnding) co_return;
+    _levelEnding = true;
+    auto* sm = SoundManager::Instance();
+    ui::UiHierarhy& ui = *UiHierarhy;
+    OnGuAction = nullptr;
+    // A pause left open would offer giving up a level that is already won.
+    if (ui.GameplayPause->IsOpen()) ui.GameplayPause->Hide();
+    LockGameplay(true);
+    sm->ChangeMusic(sm->WinString, false);
+
+    if (Mode() == UiMode::Tests) {
+        co_await eng::Wait(0.3);
+        co_await ui.LevelCompleteCongratsTr->Play();
+    } else {
+        co_await ui.LevelCompleteCongrats->Play();
+    }
+    // The finale (moves into rockets, every bomb detonated) and the board wave come with the
+    // bombs' own rules; the board is already settled here.
+    sm->PlayFx(sm->lvl_end);
+
+    int stars = Gameplay->ScoreController.StarsAchieved;
+    // A won level never has 0 stars.
+    if (stars == 0) stars = GetEngine().Rand().Range(1, 3);
+    _lastStars = stars;
+    MetaController.Hearts.OnWinRestoreHeart();
+    WinInRow.OnWin();
+    Config->SaveProfile();
+    sm->ChangeMusic(sm->WinJungle, true);
+
+    const int levelNumber = Config->Profile.LevelIndex + 1;
+    const int score = static_cast<int>(Gameplay->ScoreController.Score + 0.5f);
+    if (ui.LevelComplete) co_await ui.LevelComplete->ShowResult(*Gameplay->LevelData, levelNumber, stars, score);
+    else if (ui.LevelCompleteNew) co_await ui.LevelCompleteNew->ShowResult(*Gameplay->LevelData, levelNumber, stars, score);
+    LockGameplay(false);
+    OnLevelCompleteExit();
+}
+
+eng::Task Match2Game::FromLevelCompleteToMain() {
+    ui::UiHierarhy& ui = *UiHierarhy;
+    _playDisabled = true;
+    Config->SetLevelIndex(Config->Profile.LevelIndex + 1, Config->Meta.ReleaseLevelsCount);
+    WinInRow.TryUnlockByLevel();
+    const int stars = _lastStars;
+    const int chestBefore = Config->Profile.ChestStars;
+    Config->AddChestStars(stars);
+    Config->SaveProfile();
+    OnGameplayExit();
+    OnMainEnterAfterLevel();
+    ui.MainScreen->SetPlayText(Config->Profile.LevelIndex);
+    if (ui.LevelComplete) {
+        co_await ui.MainScreen->StarsToChest(stars, chestBefore);
+        co_await eng::Wait(1);
+    } else {
+        ui.MainScreen->RedrawChest();
+    }
+    ui.MainScreen->SetPlayText(Config->Profile.LevelIndex);
+    ui.MainScreen->PlayDone();
+    co_await eng::Wait(0.7);
+    co_await MetaController.OnLevelUp();
+    _playDisabled = false;
+}
+
+eng::Task Match2Game::OnLevelFail() {
+    if (_levelEnding) co_return;
+    _levelEnding = true;
+    auto* sm = SoundManager::Instance();
+    OnGuAction = nullptr;
+    if (UiHierarhy->GameplayPause->IsOpen()) UiHierarhy->GameplayPause->Hide();
+    LockGameplay(true);
+    sm->ChangeMusic(sm->LooseJungle, true);
+    const auto& offers = Config->Meta.MovesBuy;
+    if (offers.empty()) {
+        // A configuration without offers goes straight to the replay pop-up.
+        WinInRow.OnFail();
+        Config->SaveProfile();
+        _levelEnding = false;
+        LockGameplay(false);
+        if (IsInEditor) OnLevelFailExit();
+        else ReplayLevelShow();
+        co_return;
+    }
+    const int attempt = std::clamp(BuyMoveAttempt, 0, static_cast<int>(offers.size()) - 1);
+    // Whatever the player chooses, the next fail of this level offers the next lot.
+    BuyMoveAttempt = std::min(attempt + 1, static_cast<int>(offers.size()) - 1);
+    co_await OnLevelFailImpl(offers[attempt]);
+}
+
+eng::Task Match2Game::OnLevelFailImpl(ResourcesLot lot) {
+    ui::UiHierarhy& ui = *UiHierarhy;
+    auto* sm = SoundManager::Instance();
+    auto* dialog = ui.LevelFail;
+    co_await dialog->ShowCost(lot.Cost, WinInRow.HasBoosters());
+    LevelData& level = *Gameplay->LevelData;
+    auto resume = [&](int moves) {
+        sm->ChangeMusic(sm->gameplay_music, false);
+        level.RestrictionValue = moves;
+        UpdateMovesCount();
+        _levelEnding = false;
+        LockGameplay(false);
+        SetBoardInput();
+    };
+    if (dialog->WasAds) {
+        if (dialog->AdsSuccess) {
+            ++level.WatchAds;
+            resume(kMovesByAds);
+        } else {
+            // An advertisement that did not play to the end leaves the offer open.
+            co_await OnLevelFailImpl(lot);
+        }
+        co_return;
+    }
+    if (dialog->WasCancel) {
+        sm->ChangeMusic(sm->map_music, false);
+        WinInRow.OnFail();
+        Config->SaveProfile();
+        _levelEnding = false;
+        if (IsInEditor) OnLevelFailExit();
+        else ReplayLevelShow();
+        co_return;
+    }
+    if (!dialog->WasOk) co_return;
+    if (Config->HaveEnough(lot.Cost.Id, lot.Cost.Count)) {
+        Config->AddResources(lot.Rewards);
+        Config->AddResource(lot.Cost.Id, -lot.Cost.Count);
+        Config->SaveProfile();
+        level.BuyMoves += kMovesBought;
+        level.SpendCoins += lot.Cost.Count;
+        resume(kMovesBought);
+        UpdateBoosterCounts();
+        co_return;
+    }
+    co_await ui.GameplayShop->ShowAndWait();
+    co_await OnLevelFailImpl(lot);
+}
+
+void Match2Game::FromLevelFailToMain() {
+    OnGameplayExit();
+    OnMainEnterAfterLevel();
+}
+
+void Match2Game::OnGameplayExit() {
+    ui::UiHierarhy& ui = *UiHierarhy;
+    OnGuAction = nullptr;
+    _startLock.Stop();
+    _levelRunning = false;
+    _levelEnding = false;
+    ui.FrontCanvas->Show(false);
+    ui.GameplayScreen->Owner()->SetActive(false);
+    ui.GameplayBoosters->Owner()->SetActive(false);
+    GameplayObject->Owner()->SetActive(false);
+}
+
+void Match2Game::OnMainEnterAfterLevel() {
+    ScreenFsm.ToScreen(&ScreenFsm.MAIN);
+    UiHierarhy->Bottom->Owner()->SetActive(true);
+    SoundManager::Instance()->ChangeMusic(SoundManager::Instance()->map_music);
+}
+
+}  // namespace m2

@@ -1,0 +1,330 @@
+// The road from the map into a level: the play button, the pre-level and replay pop-ups, hearts
+// and booster purchases, the level's start, in-level boosters and the pause.
+#include <algorithm>
+
+#include "app/Match2Game.h"
+#include "core/Config.h"
+#include "core/LevelData.h"
+#include "core/LevelMeta.h"
+#include "engine/Engine.h"
+#include "engine/Error.h"
+#include "match/ChipsField.h"
+#include "match/GameplayComponent.h"
+#include "match/GameplayFieldController.h"
+#include "presentation/Loc.h"
+#include "presentation/SoundChannelsMap.h"
+#include "presentation/SoundManager.h"
+#include "ui/UiBoosterBuy.h"
+#include "ui/UiBottom.h"
+#include "ui/UiFrontCanvas.h"
+#include "ui/UiGameplayBoosters.h"
+#include "ui/UiGameplayPause.h"
+#include "ui/UiGameplayScreen.h"
+#include "ui/UiHierarhy.h"
+#include "ui/UiMessagePopUps.h"
+#include "ui/UiNoMoreHearts.h"
+#include "ui/UiPrelevelPopUp.h"
+#include "ui/UiShopScreen.h"
+#include "ui/UiWidgets.h"
+
+namespace m2 {
+
+bool Match2Game::HasHeartToPlay() const { return MetaController.Hearts.HaveHeartToPlay(); }
+
+void Match2Game::OnPrelevelClick() {
+    if (_playDisabled || _startPending || _levelRunning) return;
+    if (Config->Profile.LevelIndex >= Config->Meta.ReleaseLevelsCount) {
+        Co(UiHierarhy->ComingSoon->ShowAndWait());
+        return;
+    }
+    Config->LastLevelMeta = Config->LoadGameplayLevel();
+    _prelevelData = Config->LastLevelMeta->CreateUserData(*Config);
+    if (Mode() == UiMode::Tests) NoPrelevelPlay();
+    else PrelevelShow();
+}
+
+void Match2Game::NoPrelevelPlay() {
+    if (HasHeartToPlay()) FromMainScreenToGameplay({});
+    else Co(HeartsBuy());
+}
+
+void Match2Game::FromMainScreenToGameplay(Selection selection) {
+    if (Config->Profile.LevelIndex >= Config->Meta.ReleaseLevelsCount) return;
+    // One start per press: the curtain takes a moment, and a second press must not pay twice.
+    _startPending = true;
+    UiHierarhy->Bottom->ShowBlackBg(-215, 1, [this, selection] {
+        _startPending = false;
+        MetaController.Hearts.SpendHeart();
+        OnMainFullExit();
+        StartGameplay(selection, true);
+        SoundManager::Instance()->ChangeMusic(SoundManager::Instance()->gameplay_music);
+    });
+}
+
+void Match2Game::PrelevelShow() {
+    auto* p = UiHierarhy->PreLevel;
+    p->CbPlay = [this](Selection s) { FromPrelevelToGameplay(s); };
+    p->CbBuyBooster = [this](const std::string& id) { Co(BoosterBuyFromPrelevel(id)); };
+    p->CbClose = nullptr;
+    if (!_prelevelData) _prelevelData = Config->LoadGameplayLevel()->CreateUserData(*Config);
+    p->ShowLevel(Config->Profile.LevelIndex + 1, _prelevelData->Targets);
+}
+
+void Match2Game::ReplayLevelShow() {
+    OnGuAction = nullptr;
+    auto* p = UiHierarhy->ReplayLevel;
+    p->CbPlay = [this](Selection s) { FromReplayToGameplay(s); };
+    p->CbBuyBooster = [this](const std::string& id) { Co(BoosterBuyFromReplay(id)); };
+    p->CbClose = [this] { OnLevelFailExit(); };
+    auto level = Config->LastLevelMeta ? Config->LastLevelMeta : Config->LoadGameplayLevel();
+    p->ShowLevel(Config->Profile.LevelIndex + 1, level->CreateUserData(*Config)->Targets);
+}
+
+void Match2Game::FromPrelevelToGameplay(Selection selection) {
+    if (Config->Profile.LevelIndex >= Config->Meta.ReleaseLevelsCount) return;
+    if (!HasHeartToPlay()) {
+        Co(HeartsBuyFromPrelevel());
+        return;
+    }
+    MetaController.Hearts.SpendHeart();
+    UiHierarhy->PreLevel->Hide();
+    UiHierarhy->PreLevel->ClearSelection();
+    OnMainFullExit();
+    StartGameplay(selection, true);
+    SoundManager::Instance()->ChangeMusic(SoundManager::Instance()->gameplay_music);
+}
+
+void Match2Game::FromReplayToGameplay(Selection selection) {
+    if (Config->Profile.LevelIndex >= Config->Meta.ReleaseLevelsCount) return;
+    if (!HasHeartToPlay()) {
+        Co(HeartsBuyFromReplay());
+        return;
+    }
+    MetaController.Hearts.SpendHeart();
+    UiHierarhy->ReplayLevel->Hide();
+    UiHierarhy->ReplayLevel->ClearSelection();
+    StartGameplay(selection, false);
+    SoundManager::Instance()->ChangeMusic(SoundManager::Instance()->gameplay_music);
+}
+
+void Match2Game::StartGameplay(Selection selection, bool fromMain) {
+    SetGameplayCompleteCb([this] { Co(FromLevelCompleteToMain()); }, [this] { FromLevelFailToMain(); }, false);
+    if (auto* channels = SoundChannelsMap::Instance()) channels->Clear();
+    Config->LastLevelMeta = Config->LoadGameplayLevel();
+    OnGameplayEnter(Config->LastLevelMeta, true);
+    Gameplay->LevelData->SetSelectedBoosters({selection[0], selection[1], selection[2]});
+    AddBoostersToGameplay(selection);
+    if (fromMain) AddWinInRowRewardToGameplay();
+    Gameplay->UpdateChipIcons();
+}
+
+void Match2Game::OnGameplayEnter(const std::shared_ptr<LevelMeta>& levelMeta, bool withTutor) {
+    (void)withTutor;  // the guides start here once they are part of the game
+    ui::UiHierarhy& ui = *UiHierarhy;
+    BuyMoveAttempt = 0;
+    _levelEnding = false;
+    _levelRunning = true;
+    _startLock.Stop();
+    Config->LastLevelMeta = levelMeta;
+    Gameplay->FillByData(levelMeta);
+    ApplyLevelRestrictions();
+
+    ui.FrontCanvas->Show(true);
+    auto* screen = ui.GameplayScreen;
+    screen->Owner()->SetActive(true);
+    screen->SetLevelNumber(Config->Profile.LevelIndex + 1);
+    screen->ShowTargets(Gameplay->LevelData->Targets);
+    screen->ResetStars();
+    UpdateMovesCount();
+    UpdateBoosterCounts();
+    ui.GameplayBoosters->Owner()->SetActive(true);
+    LockGameplay(false);
+
+    GameplayObject->Owner()->SetActive(false);
+    SoundManager::Instance()->PlayFx(SoundManager::Instance()->lvl_start);
+    eng::Camera& cam = GetEngine().MainCamera();
+    cam.Position = {Gameplay->GetRealWidth() * 0.5f, -4.15f - (Gameplay->GetRealHeight() - 9) * 0.5f, -10};
+    ui.FrontCanvas->Fit(cam);
+    GameplayObject->Owner()->SetActive(true);
+
+    SetBoardInput();
+    if (Mode() != UiMode::Tests) {
+        Gameplay->LockMouseDown = false;
+        Gameplay->LockMouseDownByGuide = false;
+    } else {
+        Gameplay->LockMouseDown = true;
+        Gameplay->LockMouseDownByGuide = false;
+        // Stopped by the next level start, so an early replay is not unlocked by this one.
+        _startLock = DelayCall(kTestsStartLock, [this] { Gameplay->LockMouseDown = false; });
+    }
+}
+
+void Match2Game::ApplyLevelRestrictions() {
+    const int level = Config->Profile.LevelIndex + 1;
+    const Restrictions& r = Config->Meta.Restrictions;
+    Gameplay->BombAssembleLimit = GameplayFieldController::kNoAssembleLimit;
+    if (level >= r.Max) return;
+    for (const AssembleLimit& limit : r.AssembleLimits)
+        if (limit.upTo >= level) Gameplay->BombAssembleLimit = limit.limit;
+    if (r.InifiniteMovesUpTo >= level) Gameplay->LevelData->RestrictionValue = kInfiniteMoves;
+}
+
+void Match2Game::AddBoostersToGameplay(Selection selection) {
+    for (size_t i = 0; i < selection.size(); ++i)
+        if (selection[i] && Config->AddResource(kPrelevelIds[i], -1)) Gameplay->AddBomb(kPrelevelBombs[i]);
+    Config->SaveProfile();
+}
+
+void Match2Game::AddWinInRowRewardToGameplay() {
+    for (const Resource& r : WinInRow.StartBombs())
+        for (int i = 0; i < r.Count; ++i) Gameplay->AddBomb(r.Id);
+}
+
+void Match2Game::UpdateMovesCount() {
+    if (Gameplay->LevelData) UiHierarhy->GameplayScreen->SetMoves(Gameplay->LevelData->RestrictionValue);
+}
+
+void Match2Game::UpdateBoosterCounts() {
+    const auto& ids = UiGameplayBoosters::BoosterIds();
+    for (int i = 0; i < static_cast<int>(ids.size()); ++i) UiHierarhy->GameplayBoosters->SetCount(i, Config->ResourceCount(ids[i]));
+}
+
+// ---- hearts ----
+
+eng::Task Match2Game::HeartsBuy() {
+    const std::string hint = Loc::Text("hint.no_hearts");
+    const float y = ui::CanvasCenter(UiHierarhy->PreLevel->PlayBtn->Owner()).y;
+    co_await UiHierarhy->ShowHint(hint, y, 1.5f);
+    co_await ShowNoMoHeartsStd();
+}
+
+eng::Task Match2Game::HeartsBuyFromPrelevel() {
+    const std::string hint = Loc::Text("hint.no_hearts");
+    const float y = ui::CanvasCenter(UiHierarhy->PreLevel->PlayBtn->Owner()).y;
+    co_await UiHierarhy->ShowHint(hint, y, 1.5f);
+    UiHierarhy->PreLevel->Hide();
+    co_await ShowNoMoHeartsStd();
+    PrelevelShow();
+}
+
+eng::Task Match2Game::HeartsBuyFromReplay() {
+    const std::string hint = Loc::Text("hint.no_hearts");
+    const float y = ui::CanvasCenter(UiHierarhy->ReplayLevel->PlayBtn->Owner()).y;
+    co_await UiHierarhy->ShowHint(hint, y, 1.5f);
+    UiHierarhy->ReplayLevel->Hide();
+    co_await ShowNoMoHeartsStd();
+    ReplayLevelShow();
+}
+
+eng::Task Match2Game::ShowNoMoHeartsStd() {
+    auto* dialog = UiHierarhy->NoMoreHearts;
+    co_await dialog->ShowHearts();
+    if (dialog->WasAds) {
+        if (dialog->AdsSuccess) {
+            Config->AddResource("hearts", 1);
+            Config->SaveProfile();
+        }
+        co_return;
+    }
+    if (!dialog->WasOk || Config->ResourceCount("hearts") >= HeartController::MaxHearts) co_return;
+    const int cost = Config->Meta.HeartsRestoreCost;
+    if (Config->HaveEnough("coins", cost)) {
+        Config->SetResource("hearts", HeartController::MaxHearts);
+        Config->AddResource("coins", -cost);
+        Config->SaveProfile();
+        co_return;
+    }
+    co_await UiHierarhy->GameplayShop->ShowAndWait();
+    co_await ShowNoMoHeartsStd();
+}
+
+eng::Task Match2Game::ShowNoMoHeartsByTopClick() {
+    const auto& hearts = MetaController.Hearts;
+    if (hearts.HeartsCount == HeartController::MaxHearts || hearts.IsInfiniteHeartsActive()) co_return;
+    co_await ShowNoMoHeartsStd();
+}
+
+// ---- boosters ----
+
+eng::Task Match2Game::BoosterBuyShowStd(std::string id) {
+    const ResourceLot lot = Config->Meta.ResourceLot(id);
+    auto* dialog = UiHierarhy->BoosterBuy;
+    co_await dialog->ShowLot(lot);
+    if (!dialog->WasOk) co_return;
+    if (Config->HaveEnough("coins", lot.Cost)) {
+        Config->AddResource(lot.Id, lot.Count);
+        Config->AddResource("coins", -lot.Cost);
+        Config->SaveProfile();
+    } else {
+        co_await UiHierarhy->GameplayShop->ShowAndWait();
+    }
+}
+
+eng::Task Match2Game::BoosterBuyFromPrelevel(std::string id) {
+    // The lot is looked up first: an unknown booster leaves the pop-up where it is.
+    Config->Meta.ResourceLot(id);
+    UiHierarhy->PreLevel->Hide();
+    co_await BoosterBuyShowStd(id);
+    PrelevelShow();
+}
+
+eng::Task Match2Game::BoosterBuyFromReplay(std::string id) {
+    Config->Meta.ResourceLot(id);
+    UiHierarhy->ReplayLevel->Hide();
+    co_await BoosterBuyShowStd(id);
+    ReplayLevelShow();
+}
+
+eng::Task Match2Game::BoosterBuyFromGameplay(std::string id) {
+    if (Config->HaveEnough(id, 1)) co_return;
+    const ResourceLot lot = Config->Meta.ResourceLot(id);
+    auto* dialog = UiHierarhy->BoosterBuy;
+    co_await dialog->ShowLot(lot);
+    if (!dialog->WasOk) co_return;
+    if (Config->HaveEnough("coins", lot.Cost)) {
+        Config->AddResource(lot.Id, lot.Count);
+        Config->AddResource("coins", -lot.Cost);
+        Config->SaveProfile();
+        UpdateBoosterCounts();
+        co_return;
+    }
+    co_await UiHierarhy->GameplayShop->ShowAndWait();
+    UpdateBoosterCounts();
+    co_await BoosterBuyFromGameplay(id);
+}
+
+eng::Task Match2Game::OnBoosterClick(std::string id, int index) {
+    (void)index;
+    if (Config->HaveEnough(id, 1)) {
+        // Aiming and using a booster on the board come with the boosters' own rules.
+        co_return;
+    }
+    OnGuAction = nullptr;
+    co_await BoosterBuyFromGameplay(id);
+    if (_levelRunning && !_levelEnding) SetBoardInput();
+}
+
+void Match2Game::OnBoosterUse(const std::string& id) {
+    Config->AddResource(id, -1);
+    Config->SaveProfile();
+    UpdateBoosterCounts();
+}
+
+// ---- pause ----
+
+void Match2Game::GameplayPauseShow() {
+    if (!_levelRunning || _levelEnding) return;
+    OnGuAction = nullptr;
+    auto* sm = SoundManager::Instance();
+    UiHierarhy->GameplayPause->ShowPause(sm->SoundOn(), sm->MusicOn());
+}
+
+void Match2Game::GameplayPauseExit() {
+    WinInRow.OnFail();
+    Config->SaveProfile();
+    UiHierarhy->GameplayPause->Hide();
+    _levelRunning = false;
+    OnLevelFailExit();
+}
+
+}  // namespace m2

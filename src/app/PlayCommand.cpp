@@ -1,0 +1,102 @@
+#include "app/PlayCommand.h"
+
+#include <iostream>
+#include <memory>
+
+#include "app/GamePreloader.h"
+#include "app/GameSettings.h"
+#include "app/Match2Game.h"
+#include "engine/Engine.h"
+#include "engine/Error.h"
+#include "engine/Log.h"
+#include "ui/UiTextMetrics.h"
+
+#ifdef MATCH2_HAVE_SDL
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlWindowApp.h"
+#endif
+
+namespace m2 {
+namespace {
+
+void AddOptions(CLI::App& cmd, PlayOptions& o) {
+    cmd.add_option("--mode", o.Mode, "Presentation: tests (the default), dev or prod")->type_name("MODE");
+    cmd.add_option("--settings", o.SettingsFile, "A designer's settings file instead of the packaged settings.json")->type_name("FILE");
+    cmd.add_option("--seed", o.Seed, "Seed of the game's random generator (default: the clock)")->type_name("N");
+    cmd.add_option("--width", o.Width, "Window width in screen points")->type_name("PX");
+    cmd.add_option("--height", o.Height, "Window height in screen points")->type_name("PX");
+    cmd.add_option("--frames", o.Frames, "Stop after this many frames")->type_name("N");
+    cmd.add_option("--screenshot", o.Screenshot, "Write the last frame to this PNG file")->type_name("FILE");
+    cmd.add_flag("--skip-preloader", o.SkipPreloader, "Start the game scene at once");
+    cmd.add_flag("--cheats", o.Cheats, "Show the cheats of the settings screen and the pause");
+}
+
+}  // namespace
+
+void AddPlayCommand(CLI::App& app, const AppOptions& options, CommandRunner& run) {
+    auto play = std::make_shared<PlayOptions>();
+    AddOptions(app, *play);
+    auto* cmd = app.add_subcommand("play", "Play the game in a window (the default)");
+    AddOptions(*cmd, *play);
+    run = [play, &options] { return RunPlay(*play, options); };
+    cmd->callback([play, &options, &run] { run = [play, &options] { return RunPlay(*play, options); }; });
+}
+
+int RunPlay(const PlayOptions& play, const AppOptions& options) {
+#ifndef MATCH2_HAVE_SDL
+    (void)play;
+    (void)options;
+    std::cerr << "match2: this build has no window front end\n";
+    return 1;
+#else
+    eng::EngineOptions eo = options.EngineOptionsWithSeed(play.Seed.value_or(1));
+    auto audio = std::make_unique<eng::sdl::SdlAudio>();
+    eng::sdl::SdlAudio* sdlAudio = audio.get();
+    eo.Audio = std::move(audio);
+    eng::Engine engine(std::move(eo));
+    sdlAudio->SetResources(&engine.Res());
+    if (!play.Seed) engine.Rand().Seed(static_cast<uint64_t>(engine.Clock().NowSeconds()));
+
+    GameSettings settings = play.SettingsFile.empty() ? GameSettings::Load(engine.Res()) : GameSettings::LoadFile(play.SettingsFile);
+    if (!play.Mode.empty()) {
+        if (!GameSettings::ParseMode(play.Mode)) throw eng::Error("--mode: \"" + play.Mode + "\" is not tests, dev or prod");
+        settings.Mode = play.Mode;
+    }
+    if (play.Cheats) settings.CheatsEnabled = true;
+
+    eng::sdl::WindowOptions wo;
+    wo.Width = play.Width;
+    wo.Height = play.Height;
+    wo.MaxFrames = play.Frames;
+    wo.ScreenshotFile = play.Screenshot;
+    eng::sdl::SdlWindowApp window(wo);
+
+    Match2Game* game = nullptr;
+    auto load = [&] {
+        game = Match2Game::CreateScene(engine, settings);
+        game->CbQuit = [&window] { window.RequestQuit(); };
+        game->Start();
+    };
+    if (play.SkipPreloader) load();
+    else GamePreloader::Create(engine, load);
+
+    bool measured = false;
+    window.CbFrame = [&] {
+        if (measured || !window.Scene()) return;
+        measured = true;
+        // Labels are measured by the renderer that draws them (the hint fits its panel to it).
+        eng::sdl::SceneRenderer* scene = window.Scene();
+        ui::UiTextMetrics::SetMeasure([scene](const eng::Text& text, float boxWidth) {
+            const float scale = scene->Viewport().Scale > 0 ? scene->Viewport().Scale : 1;
+            const auto* r = scene->Texts().Render(text, text.FontSize * scale, boxWidth * scale, 0);
+            if (!r) return ui::UiTextMetrics::Estimate(text, boxWidth);
+            return eng::Vec2{r->Width / scale, r->Height / scale};
+        });
+    };
+    window.Run(engine);
+    ui::UiTextMetrics::SetMeasure(nullptr);
+    return 0;
+#endif
+}
+
+}  // namespace m2

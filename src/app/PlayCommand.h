@@ -1,0 +1,30 @@
+#pragma once
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/AppOptions.h"
+
+namespace m2 {
+
+// What `match2 play` (and match2 without a subcommand) runs: the game in a window.
+struct PlayOptions {
+    std::string Mode;              // empty: the settings file's
+    std::string SettingsFile;      // empty: the packaged settings.json
+    std::optional<uint64_t> Seed;  // none: a new game every start
+    int Width = 540, Height = 960;
+    int Frames = 0;                // stop after so many frames (0: until the window closes)
+    std::filesystem::path Screenshot;
+    bool SkipPreloader = false;
+    bool Cheats = false;
+};
+
+// Registers "play" and its options on the main command too, so that a bare `match2 --mode dev`
+// plays as well; `run` becomes the player unless another subcommand replaces it.
+void AddPlayCommand(CLI::App& app, const AppOptions& options, CommandRunner& run);
+int RunPlay(const PlayOptions& play, const AppOptions& options);
+
+}  // namespace m2

@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "core/LevelData.h"
+#include "engine/Engine.h"
+#include "match/GameplayFieldController.h"
+#include "presentation/Loc.h"
+#include "ui/UiConfirm.h"
+#include "ui/UiGameplayScreen.h"
+#include "ui/UiHierarhy.h"
+#include "ui/UiLevelFail.h"
+#include "ui/UiMainScreen.h"
+#include "ui/UiWidgets.h"
+
+using namespace m2;
+
+namespace {
+
+// The level flow as a player goes through it: every step is a click on a button found by its
+// path, a tap on the board or a key, and time passing.
+class FlowTest : public apptest::GameFixture {
+protected:
+    GameplayFieldController& Board() { return *Game().Gameplay; }
+    int Moves() { return Board().LevelData->RestrictionValue; }
+
+    // Waits out the Tests presentation's input lock of a level's first seconds.
+    void WaitForBoard() {
+        RunUntil([&] { return !Board().LockMouseDown; }, Match2Game::kTestsStartLock + 1, "the board to take taps");
+    }
+    void TapAndSettle(int x, int y) {
+        G().TapCell(x, y);
+        RunUntil([&] { return Board().IsSettled(); }, 20, "the turn to end");
+    }
+    // The text of the latest hint on screen, empty when none shows.
+    std::string HintText() {
+        const auto& children = G().Ui().Canvas->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if ((*it)->Name == "Hint") return (*it)->Find("Text")->GetComponent<eng::Text>()->Value;
+        return {};
+    }
+    std::string Label(const std::string& path) {
+        eng::GameObject* o = G().Find(path);
+        return o ? o->GetComponent<eng::Text>()->Value : std::string("<no " + path + ">");
+    }
+    // A streak window that opened an hour ago.
+    std::string StreakProfile(int levelIndex, int wins) {
+        const std::string start = eng::UtcClock::ToIso(E().Clock().Now() - std::chrono::hours(1));
+        return R"({"LevelIndex": )" + std::to_string(levelIndex) + R"(, "WinsInRow": )" + std::to_string(wins) +
+               R"(, "LastWinsInRowStart": ")" + start + R"("})";
+    }
+};
+
+TEST_F(FlowTest, FreshProfileOutsideTheTestsModeOpensTheMap) {
+    for (UiMode mode : {UiMode::Prod, UiMode::Dev}) {
+        Relaunch(Settings(mode));
+        EXPECT_TRUE(G().IsShown("MainScreen"));
+        EXPECT_TRUE(G().IsShown("Top"));
+        EXPECT_TRUE(G().IsShown("Bottom"));
+        EXPECT_FALSE(G().IsShown("UiGameplayScreen"));
+        EXPECT_FALSE(Game().LevelRunning());
+        EXPECT_EQ(Label("MainScreen/PlayBtn/Text"), "Level 1");
+        std::filesystem::remove(StoragePath() / "profile.json");
+    }
+}
+
+TEST_F(FlowTest, TheTestsModeIgnoresTapsForTheFirstThreeSeconds) {
+    StartGame(Settings(UiMode::Tests));
+    const int moves = Moves();
+    Runner().RunFor(2.5);
+    G().TapCell(1, 1);
+    Step(30);
+    EXPECT_EQ(Moves(), moves);
+    WaitForBoard();
+    G().TapCell(1, 1);
+    Step();
+    EXPECT_EQ(Moves(), moves - 1);
+}
+
+TEST_F(FlowTest, WinningReturnsToTheMapOneLevelOnWithTheStarsInTheChest) {
+    StartGame(Settings(UiMode::Tests));
+    WaitForBoard();
+    TapAndSettle(1, 1);
+    WaitShown("LevelCompleteNew/Panel/ContinueBtn");
+    const int stars = Game().LastStars();
+    EXPECT_GE(stars, 1);
+    EXPECT_LE(stars, 3);
+    EXPECT_EQ(Cfg().Profile.LevelIndex, 0);  // counted only on the way back to the map
+    ClickAndSettle("LevelCompleteNew/Panel/ContinueBtn");
+    WaitShown("MainScreen");
+    EXPECT_EQ(Cfg().Profile.LevelIndex, 1);
+    EXPECT_EQ(Cfg().Profile.ChestStars, stars);
+    EXPECT_EQ(Label("MainScreen/StarChest/Counter/Text"), std::to_string(stars) + "/10");
+    RunUntil([&] { return !Game().PlayDisabled(); }, 5, "the return to the map");
+    EXPECT_EQ(Label("MainScreen/PlayBtn/Text"), "Level 2");
+    EXPECT_EQ(Cfg().ResourceCount("hearts"), 5);
+    EXPECT_FALSE(G().IsShown("UiGameplayScreen"));
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(FlowTest, PlayingFromTheMapSpendsOneHeart) {
+    WriteProfile(R"({"LevelIndex": 2})");
+    StartGame(Settings(UiMode::Tests));
+    eng::GameObject* play = G().Find("MainScreen/PlayBtn");
+    Click("MainScreen/PlayBtn");
+    // A second press while the curtain closes meets the curtain, and pays nothing more.
+    EXPECT_NE(G().Click("MainScreen/PlayBtn"), "");
+    E().Input().PointerDown(ui::ScreenPoint(play));
+    E().Input().PointerUp(ui::ScreenPoint(play));
+    RunUntil([&] { return Game().LevelRunning(); }, 3, "the level to start");
+    EXPECT_EQ(Cfg().ResourceCount("hearts"), 4);
+    EXPECT_FALSE(G().IsShown("Bottom"));
+    EXPECT_EQ(Game().ScreenFsm.CurState, nullptr);
+}
+
+TEST_F(FlowTest, WithoutHeartsThePlayButtonHintsThenOffersARefillThatLeavesTheLevelUnstarted) {
+    WriteProfile(R"({"LevelIndex": 1, "Inventory": [{"Id": "coins", "Count": 300}, {"Id": "hearts", "Count": 0}]})");
+    StartGame(Settings(UiMode::Tests));
+    Click("MainScreen/PlayBtn");
+    Step();
+    EXPECT_EQ(HintText(), Loc::Text("hint.no_hearts"));
+    EXPECT_FALSE(G().IsShown("NoMoreHearts"));
+    Runner().RunFor(1.5);
+    WaitShown("NoMoreHearts");
+    EXPECT_EQ(Label("NoMoreHearts/Panel/BuyBtn/Text"), "300");
+    ClickAndSettle("NoMoreHearts/Panel/BuyBtn");
+    WaitHidden("NoMoreHearts");
+    EXPECT_EQ(Cfg().ResourceCount("hearts"), 5);
+    EXPECT_EQ(Cfg().ResourceCount("coins"), 0);
+    Step(30);
+    EXPECT_FALSE(Game().LevelRunning());
+    EXPECT_TRUE(G().IsShown("MainScreen"));
+}
+
+TEST_F(FlowTest, AShortPurseAtTheHeartsRefillShowsTheHintThenTheShop) {
+    WriteProfile(R"({"LevelIndex": 1, "Inventory": [{"Id": "coins", "Count": 299}, {"Id": "hearts", "Count": 0}]})");
+    StartGame(Settings(UiMode::Tests));
+    Click("MainScreen/PlayBtn");
+    WaitShown("NoMoreHearts/Panel/BuyBtn", 5);
+    Step(30);
+    Click("NoMoreHearts/Panel/BuyBtn");
+    Step();
+    EXPECT_EQ(HintText(), Loc::Text("hint.out_coins"));
+    WaitShown("GameplayShop", 3);
+    EXPECT_EQ(Cfg().ResourceCount("coins"), 299);
+    // The shop's buy buttons say that purchases are not there yet.
+    Step(30);
+    Click("GameplayShop/Panel/Lot0/BuyBtn");
+    Step();
+    EXPECT_EQ(HintText(), Loc::Text("shop.not_available"));
+    ClickAndSettle("GameplayShop/Panel/Close");
+    WaitShown("NoMoreHearts", 3);  // the refill is offered again
+    EXPECT_EQ(Cfg().ResourceCount("hearts"), 0);
+}
+
+TEST_F(FlowTest, ADeclinedFailLosesTheStreakAndOpensTheReplayPopUp) {
+    WriteProfile(StreakProfile(20, 2));
+    StartGame(Settings(UiMode::Tests));
+    ASSERT_TRUE(Game().WinInRow.HasBoosters());
+    Click("MainScreen/PlayBtn");
+    RunUntil([&] { return Game().LevelRunning(); }, 3, "the level to start");
+    WaitForBoard();
+    TapAndSettle(1, 1);
+    WaitShown("LevelFail/Panel/CloseBtn");
+    EXPECT_TRUE(G().IsShown("LevelFail/Panel/StreakPanel"));
+    EXPECT_FALSE(G().IsShown("LevelFail/Panel/CommonPanel"));
+    Step(30);
+    ClickAndSettle("LevelFail/Panel/CloseBtn");
+    WaitShown("ReplayLevel");
+    EXPECT_EQ(Cfg().Profile.WinsInRow, 0);
+    EXPECT_EQ(Cfg().ResourceCount("hearts"), 4);  // no refund for a lost level
+
+    // Its close button goes back to the map; the level is not counted.
+    Step(30);
+    ClickAndSettle("ReplayLevel/Panel/Close");
+    WaitShown("MainScreen");
+    EXPECT_EQ(Cfg().Profile.LevelIndex, 20);
+}
+
+TEST_F(FlowTest, ExtraMovesOffersEscalateOncePerFailAndRepeatTheLast) {
+    WriteProfile(R"({"LevelIndex": 1})");
+    StartGame(Settings(UiMode::Tests));
+    Click("MainScreen/PlayBtn");
+    RunUntil([&] { return Game().LevelRunning(); }, 3, "the level to start");
+    WaitForBoard();
+    std::vector<std::string> costs;
+    int coins = Cfg().ResourceCount("coins");
+    for (int fail = 0; fail < 4; ++fail) {
+        SCOPED_TRACE("fail " + std::to_string(fail));
+        for (int taps = 0; Moves() > 0 && taps < 10; ++taps) TapAndSettle(1, 1);
+        ASSERT_EQ(Moves(), 0) << "the board stopped taking taps";
+        WaitShown("LevelFail/Panel/BuyBtn");
+        Step(30);
+        costs.push_back(Label("LevelFail/Panel/BuyBtn/Text"));
+        if (fail == 3) break;
+        ClickAndSettle("LevelFail/Panel/BuyBtn");
+        WaitHidden("LevelFail");
+        coins -= std::stoi(costs.back());
+        EXPECT_EQ(Moves(), Match2Game::kMovesBought);
+        EXPECT_EQ(Cfg().ResourceCount("coins"), coins);
+    }
+    EXPECT_EQ(costs, (std::vector<std::string>{"100", "200", "300", "300"}));
+    // The third offer's lot also held a booster: the lot's rewards are paid besides the moves.
+    EXPECT_EQ(Cfg().ResourceCount("booster_single"), 2);
+    EXPECT_EQ(Board().LevelData->BuyMoves, 3 * Match2Game::kMovesBought);
+    EXPECT_EQ(Board().LevelData->SpendCoins, 600);
+
+    // A new level starts again from the first offer.
+    ClickAndSettle("LevelFail/Panel/CloseBtn");
+    WaitShown("ReplayLevel/Panel/PlayBtn");
+    Step(30);
+    ClickAndSettle("ReplayLevel/Panel/PlayBtn");
+    WaitForBoard();
+    TapAndSettle(1, 1);
+    WaitShown("LevelFail/Panel/BuyBtn");
+    Step(30);
+    EXPECT_EQ(Label("LevelFail/Panel/BuyBtn/Text"), "100");
+}
+
+TEST_F(FlowTest, AnAdvertisementGivesThreeMovesAndIsOfferedOnlyWhenThereIsOne) {
+    WriteProfile(R"({"LevelIndex": 1})");
+    StartGame(Settings(UiMode::Tests));
+    Click("MainScreen/PlayBtn");
+    RunUntil([&] { return Game().LevelRunning(); }, 3, "the level to start");
+    WaitForBoard();
+    TapAndSettle(1, 1);
+    WaitShown("LevelFail/Panel/AdsBtn");
+    Step(30);
+    Click("LevelFail/Panel/AdsBtn");
+    Step();
+    EXPECT_EQ(HintText(), Loc::Text("ads.not_available"));
+    EXPECT_TRUE(G().IsShown("LevelFail"));
+
+    // An advertisement service that shows its video to the end.
+    int shown = 0;
+    G().Ui().LevelFail->CbShowAds = [&shown](bool& watched) -> eng::Task {
+        ++shown;
+        co_await eng::Wait(1);
+        watched = true;
+    };
+    Click("LevelFail/Panel/AdsBtn");
+    WaitHidden("LevelFail");
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Moves(), Match2Game::kMovesByAds);
+    EXPECT_EQ(Board().LevelData->WatchAds, 1);
+    EXPECT_EQ(Label("UiGameplayScreen/TopPanel/TargetMoves2Panel/TargetMoves2"), "3");
+    TapAndSettle(1, 1);
+    EXPECT_EQ(Moves(), 2);  // the board takes taps again
+}
+
+TEST_F(FlowTest, BackKeyAsksBeforeQuittingOnTheMapGoesHomeFromOtherScreensAndSleepsInALevel) {
+    WriteProfile(R"({"LevelIndex": 1})");
+    StartGame(Settings(UiMode::Tests));
+    G().BackKey();
+    WaitShown("QuitConfirm/Panel/OkBtn", 2);
+    G().BackKey();
+    WaitHidden("QuitConfirm", 2);
+    EXPECT_FALSE(Game().QuitRequested);
+    G().BackKey();
+    WaitShown("QuitConfirm/Panel/OkBtn", 2);
+    Step(30);
+    ClickAndSettle("QuitConfirm/Panel/OkBtn");
+    WaitHidden("QuitConfirm", 2);
+    EXPECT_TRUE(Game().QuitRequested);
+
+    Game().QuitRequested = false;
+    for (const char* screen : {"Bottom/Shop", "Bottom/Settings"}) {
+        ClickAndSettle(screen);
+        EXPECT_FALSE(Game().ScreenFsm.Is(ScreenStateEnum::MAIN));
+        G().BackKey();
+        Runner().RunFor(1);
+        EXPECT_TRUE(Game().ScreenFsm.Is(ScreenStateEnum::MAIN)) << screen;
+        EXPECT_TRUE(G().IsShown("MainScreen"));
+    }
+
+    Click("MainScreen/PlayBtn");
+    RunUntil([&] { return Game().LevelRunning(); }, 3, "the level to start");
+    G().BackKey();
+    Runner().RunFor(1);
+    EXPECT_FALSE(G().IsShown("QuitConfirm"));
+    EXPECT_FALSE(G().IsShown("GameplayPause"));
+    EXPECT_TRUE(Game().LevelRunning());
+}
+
+TEST_F(FlowTest, BackKeyDoesNothingOutsideTheTestsMode) {
+    WriteProfile(R"({"LevelIndex": 1})");
+    StartGame(Settings(UiMode::Prod));
+    G().BackKey();
+    Runner().RunFor(1);
+    EXPECT_FALSE(G().IsShown("QuitConfirm"));
+    ClickAndSettle("Bottom/Shop");
+    G().BackKey();
+    Runner().RunFor(1);
+    EXPECT_TRUE(Game().ScreenFsm.Is(ScreenStateEnum::SHOP));
+}
+
+TEST_F(FlowTest, CheatLevelFieldAcceptsOnlyLevelsUpToOnePastTheLast) {
+    WriteProfile(R"({"LevelIndex": 1})");
+    GameSettings s = Settings(UiMode::Tests);
+    s.CheatsEnabled = true;
+    StartGame(s);
+    struct Case {
+        const char* typed;
+        int levelIndex;
+    };
+    // 22 released levels: "23" puts the player after the last one; the rest is ignored.
+    const Case cases[] = {{"5", 4}, {"0", 4}, {"24", 4}, {"23", 22}, {"-2", 22}, {"1", 0}};
+    for (const Case& c : cases) {
+        ClickAndSettle("Bottom/Settings");
+        Click("SettingsScreen/Panel/Cheats/UserLevel");
+        for (int i = 0; i < 4; ++i) E().Input().Key(eng::Keys::Backspace);
+        G().TypeText(c.typed);
+        ClickAndSettle("Bottom/Home");
+        EXPECT_EQ(Cfg().Profile.LevelIndex, c.levelIndex) << c.typed;
+    }
+}
+
+TEST_F(FlowTest, PastTheLastLevelThePlayButtonShowsTheComingSoonPanel) {
+    WriteProfile(R"({"LevelIndex": 22})");
+    StartGame(Settings(UiMode::Tests));
+    Click("MainScreen/PlayBtn");
+    WaitShown("ComingSoon/Panel/OkBtn", 2);
+    EXPECT_EQ(Cfg().ResourceCount("hearts"), 5);
+    Step(30);
+    ClickAndSettle("ComingSoon/Panel/OkBtn");
+    EXPECT_FALSE(G().IsShown("ComingSoon"));
+    EXPECT_FALSE(Game().LevelRunning());
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "core/LevelData.h"
+#include "engine/Engine.h"
+#include "engine/Error.h"
+#include "match/GameplayFieldController.h"
+#include "ui/UiHierarhy.h"
+#include "ui/UiLayout.h"
+#include "ui/UiMainMap.h"
+
+using namespace m2;
+
+namespace {
+
+class StartUpTest : public apptest::GameFixture {};
+
+TEST_F(StartUpTest, FreshProfileInTestsModeGoesStraightIntoLevelOneWithoutAHeart) {
+    StartGame(Settings(UiMode::Tests));
+    EXPECT_TRUE(G().IsShown("UiGameplayScreen"));
+    EXPECT_FALSE(G().IsShown("MainScreen"));
+    EXPECT_FALSE(G().IsShown("Top"));
+    EXPECT_FALSE(G().IsShown("MainPreloader"));
+    EXPECT_EQ(Cfg().ResourceCount("hearts"), 5);
+    EXPECT_TRUE(Game().LevelRunning());
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(StartUpTest, TheLoadingCoverStaysForTheFirstFrameAndTheSecondShowsTheMap) {
+    WriteProfile(R"({"LevelIndex": 1})");
+    // The scene starts within the first frame: everything is set up, the cover still shows.
+    LaunchGame(Settings(UiMode::Prod));
+    EXPECT_TRUE(Game().Started());
+    EXPECT_TRUE(G().IsShown("MainPreloader"));
+    EXPECT_FALSE(Game().ScreenFsm.Is(ScreenStateEnum::MAIN));
+    Step();
+    EXPECT_FALSE(G().IsShown("MainPreloader"));
+    EXPECT_TRUE(Game().ScreenFsm.Is(ScreenStateEnum::MAIN));
+    EXPECT_TRUE(G().IsShown("Bottom"));
+}
+
+TEST_F(StartUpTest, TheCameraShowsNinePointSixUnitsAcrossOnAnyScreen) {
+    struct Case {
+        float w, h, size;
+    };
+    for (const Case& c : {Case{1080, 1920, 8.5333f}, Case{1080, 2340, 10.4f}, Case{1440, 1920, 6.4f}}) {
+        Reboot();
+        E().MainCamera().ScreenSize = {c.w, c.h};
+        WriteProfile(R"({"LevelIndex": 1})");
+        StartGame(Settings(UiMode::Prod));
+        const eng::Camera& cam = E().MainCamera();
+        EXPECT_NEAR(cam.OrthographicSize, c.size, 1e-3) << c.w << "x" << c.h;
+        EXPECT_NEAR(cam.HalfWidth() * 2, 9.6f, 1e-3);
+        EXPECT_EQ(cam.Position, (eng::Vec3{4.5f, -4.15f, -10}));
+    }
+}
+
+TEST_F(StartUpTest, LevelsLimitCapsTheReleasedLevelsOnlyDownwards) {
+    for (auto [limit, released] : {std::pair{0, 22}, std::pair{3, 3}, std::pair{200, 22}}) {
+        GameSettings s = Settings(UiMode::Prod);
+        s.LevelsLimit = limit;
+        Relaunch(s);
+        EXPECT_EQ(Cfg().Meta.ReleaseLevelsCount, released) << limit;
+        EXPECT_EQ(G().Ui().Main->Levels(), released);
+    }
+}
+
+TEST_F(StartUpTest, AnExceptionInAFrameTaskIsLoggedWithWhereItHappenedAndTheGameGoesOn) {
+    WriteProfile(R"({"LevelIndex": 1})");
+    StartGame(Settings(UiMode::Tests));
+    auto boom = []() -> eng::Task {
+        co_await eng::NextFrame();
+        throw eng::Error("lot Id not found : booster_nothing");
+    };
+    Game().StartTask(boom());
+    Step(2);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], "lot Id not found : booster_nothing\nin a frame task of SampleScene");
+    ClickAndSettle("Bottom/Shop");
+    EXPECT_TRUE(Game().ScreenFsm.Is(ScreenStateEnum::SHOP));
+}
+
+TEST_F(StartUpTest, DelayCallRunsOnTheControllerAfterItsDelay) {
+    WriteProfile(R"({"LevelIndex": 1})");
+    StartGame(Settings(UiMode::Tests));
+    int calls = 0;
+    Match2Game::DelayCall(0.5f, [&] { ++calls; });
+    Runner().RunFor(0.45);
+    EXPECT_EQ(calls, 0);
+    Runner().RunFor(0.1);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(StartUpTest, ALevelPlacesTheCameraByItsBoardAndItsRestrictions) {
+    WriteProfile(R"({"LevelIndex": 1})");
+    StartGame(Settings(UiMode::Dev));
+    Meta& meta = Cfg().Meta;
+    struct Case {
+        int max, infiniteUpTo, levelIndex, limit, moves;
+    };
+    // Levels strictly below Max are restricted; the last matching limit wins.
+    const Case cases[] = {{10, 0, 9, 99, 1}, {11, 0, 9, 6, 1}, {11, 10, 9, 6, Match2Game::kInfiniteMoves}, {11, 10, 1, 4, Match2Game::kInfiniteMoves}};
+    for (const Case& c : cases) {
+        meta.Restrictions = {c.max, {{10, 6}, {2, 4}}, c.infiniteUpTo};
+        Cfg().Profile.LevelIndex = c.levelIndex;
+        Game().OnGameplayEnter(Cfg().LoadGameplayLevelByName("0002"), false);
+        EXPECT_EQ(Game().Gameplay->BombAssembleLimit, c.limit) << c.max << " " << c.levelIndex;
+        EXPECT_EQ(Game().Gameplay->LevelData->RestrictionValue, c.moves) << c.max << " " << c.levelIndex;
+    }
+    // A 3 x 3 board: centred across, and six rows short of nine, so the camera comes up three units.
+    const eng::Vec3 cam = E().MainCamera().Position;
+    EXPECT_FLOAT_EQ(cam.x, 1.5f);
+    EXPECT_NEAR(cam.y, -1.15f, 1e-5);
+    EXPECT_FLOAT_EQ(cam.z, -10);
+}
+
+}  // namespace
