@@ -182,6 +182,14 @@ void ReplaySession::Start(const std::shared_ptr<LevelMeta>& level) {
     _screen->ResetStars();
 }
 
+void ReplaySession::Restart(const std::shared_ptr<LevelMeta>& level, uint64_t seed) {
+    _engine->Rand().Seed(seed);
+    _events.clear();
+    _errors.clear();
+    _finalePlayed = false;
+    Start(level);
+}
+
 void ReplaySession::Tap(int x, int y) {
     const eng::Vec2 screen = _engine->MainCamera().WorldToScreen({x + 0.5f, -y - 0.5f, 0});
     _engine->Input().PointerDown(screen);

@@ -61,6 +61,10 @@ public:
     std::shared_ptr<LevelMeta> ReadLevel(const std::string& path) const;
     // Fills the board and places the camera the way the level flow does.
     void Start(const std::shared_ptr<LevelMeta>& level);
+    // Starts a level anew as a session just made with `seed` would: the game's generator is
+    // seeded again and the last play's events, errors and finale are forgotten. The simulator
+    // plays many levels on one session this way.
+    void Restart(const std::shared_ptr<LevelMeta>& level, uint64_t seed);
 
     void Tap(int x, int y);
     void Wait(double seconds);

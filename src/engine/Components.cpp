@@ -87,6 +87,9 @@ Rect RectTransform::WorldRect() const {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
+void Canvas::OnAttach() { GetEngine().AddCanvas(this); }
+void Canvas::OnDestroy() { GetEngine().RemoveCanvas(this); }
+
 bool RectTransform::ContainsWorld(Vec2 canvasPoint) const {
     Vec3 local = Owner()->InverseTransformPoint({canvasPoint.x, canvasPoint.y, 0});
     return LocalRect().Contains(local.xy());

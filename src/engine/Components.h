@@ -67,6 +67,10 @@ public:
 class Canvas : public Component {
 public:
     Vec2 ReferenceSize{1080, 1920};
+
+    // The engine keeps a list of its canvases: pointer events look only under them.
+    void OnAttach() override;
+    void OnDestroy() override;
 };
 
 struct Rect {

@@ -76,6 +76,10 @@ void Engine::AddTicker(Component* c) {
 
 void Engine::RemoveTicker(Component* c) { c->_ticking = false; }
 
+void Engine::AddCanvas(Canvas* c) { _canvases.push_back(c); }
+
+void Engine::RemoveCanvas(Canvas* c) { std::erase(_canvases, c); }
+
 void Engine::Step(float dt) {
     Engine* prev = tCurrent;
     tCurrent = this;

@@ -20,6 +20,8 @@
 
 namespace eng {
 
+class Canvas;
+
 struct EngineOptions {
     uint64_t Seed = 1;
     std::vector<std::filesystem::path> ContentRoots;  // empty: Resources::DefaultRoots()
@@ -87,6 +89,11 @@ public:
     int AddFrameHook(std::function<void()> hook);
     void RemoveFrameHook(int id);
 
+    // Every live Canvas component, in the order they were made; kept by the canvases themselves.
+    const std::vector<Canvas*>& Canvases() const { return _canvases; }
+    void AddCanvas(Canvas* c);
+    void RemoveCanvas(Canvas* c);
+
     // Components whose Tick runs every frame in the tween phase until removed.
     void AddTicker(Component* c);
     void RemoveTicker(Component* c);
@@ -113,6 +120,7 @@ private:
     std::vector<std::pair<int, std::function<void()>>> _hooks;
     int _nextHook = 1;
     std::vector<TickEntry> _tickers;
+    std::vector<Canvas*> _canvases;
     double _time = 0, _unscaledTime = 0;
     float _dt = 0, _unscaledDt = 0;
     uint64_t _frame = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Components.h"
+#include "engine/Engine.h"
 
 namespace eng {
 namespace {
@@ -29,9 +30,37 @@ void HitWalk(GameObject* o, bool inUi, Vec2 p, GameObject*& hit) {
     for (GameObject* c : o->Children()) HitWalk(c, inUi, p, hit);
 }
 
-const Canvas* FindCanvas(GameObject* root) {
-    std::vector<Canvas*> all;
-    root->GetComponentsInChildren<Canvas>(all);
+// The canvases below `root` (its own included) that a walk of its active objects meets, in the
+// order a depth-first walk meets them. The engine's list of canvases spares walking the whole
+// scene (the board and its effects hold far more objects than the interface).
+std::vector<Canvas*> CanvasesInOrder(const GameObject* root) {
+    struct Entry {
+        std::vector<int> Path;  // sibling indices from root down
+        Canvas* C;
+    };
+    std::vector<Entry> found;
+    for (Canvas* c : root->GetEngine().Canvases()) {
+        std::vector<int> path;
+        const GameObject* o = c->Owner();
+        bool active = true;
+        for (; o && o != root; o = o->Parent()) {
+            active = active && o->ActiveSelf();
+            path.push_back(o->SiblingIndex());
+        }
+        if (o != root || !active) continue;
+        std::reverse(path.begin(), path.end());
+        found.push_back({std::move(path), c});
+    }
+    // Stable: two canvases of one object stay in the order of its components.
+    std::stable_sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.Path < b.Path; });
+    std::vector<Canvas*> out;
+    out.reserve(found.size());
+    for (const Entry& e : found) out.push_back(e.C);
+    return out;
+}
+
+const Canvas* FindCanvas(const GameObject* root) {
+    const std::vector<Canvas*> all = CanvasesInOrder(root);
     return all.empty() ? nullptr : all.front();
 }
 
@@ -74,7 +103,28 @@ void Input::SetFocus(TextInput* field) {
 
 GameObject* Input::HitTest(GameObject* sceneRoot, Vec2 canvasPoint) {
     GameObject* hit = nullptr;
-    HitWalk(sceneRoot, false, canvasPoint, hit);
+    if (!sceneRoot->ActiveSelf()) return nullptr;
+    // Only objects under a canvas take pointers, and objects outside them only prune by being
+    // inactive: walking each outermost canvas in scene order finds what a walk of the whole
+    // scene would.
+    const std::vector<Canvas*> canvases = CanvasesInOrder(sceneRoot);
+    auto ownsCanvas = [&canvases](const GameObject* o) {
+        return std::any_of(canvases.begin(), canvases.end(), [o](const Canvas* c) { return c->Owner() == o; });
+    };
+    if (ownsCanvas(sceneRoot)) {
+        HitWalk(sceneRoot, false, canvasPoint, hit);
+        return hit;
+    }
+    const GameObject* walked = nullptr;
+    for (const Canvas* c : canvases) {
+        GameObject* o = c->Owner();
+        if (o == walked) continue;
+        bool nested = false;
+        for (const GameObject* a = o->Parent(); a && a != sceneRoot && !nested; a = a->Parent()) nested = ownsCanvas(a);
+        if (nested) continue;
+        HitWalk(o, false, canvasPoint, hit);
+        walked = o;
+    }
     return hit;
 }
 

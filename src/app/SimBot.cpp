@@ -1,0 +1,375 @@
+#include "app/SimBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "core/LevelData.h"
+#include "match/AffectedBombsInfo.h"
+#include "match/BombTypeUtil.h"
+#include "match/ChipsField.h"
+#include "match/GameplayFieldController.h"
+
+namespace m2 {
+namespace {
+
+// What the smart bot counts a board cell for. A hit on something the targets still need is
+// worth many plain removals; making a bomb is worth a few pieces more.
+constexpr double kTargetHit = 10;
+constexpr double kLinkedColour = 6;
+constexpr double kBlockerHit = 2;
+constexpr double kPlainHit = 1;
+// Removing a cell below a target that falls (a duck, an egg) brings it closer to leaving.
+constexpr double kBelowFallingTarget = 4;
+constexpr double kCombination = 15;
+constexpr double kMakesRocket = 12;
+constexpr double kMakesBomb = 20;
+constexpr double kMakesDisco = 30;
+
+// Visit marks of every piece on both layers, put back when the search is over.
+class VisitMarks {
+public:
+    explicit VisitMarks(ChipsField& field) {
+        for (ChipMatrix* m : {field.GetMatrix(), field.GetBubbleMatrix()})
+            if (m)
+                for (auto& row : m->List)
+                    for (auto& cell : row.List)
+                        if (cell.Value) _marks.emplace_back(cell.Value, cell.Value->Visited);
+    }
+    ~VisitMarks() {
+        for (auto& [chip, visited] : _marks) chip->Visited = visited;
+    }
+    VisitMarks(const VisitMarks&) = delete;
+    VisitMarks& operator=(const VisitMarks&) = delete;
+
+private:
+    std::vector<std::pair<Chip*, bool>> _marks;
+};
+
+// The board as the smart and greedy bots weigh it.
+class BoardView {
+public:
+    BoardView(GameplayFieldController& controller)
+        : _c(controller), _m(*controller.Field->GetMatrix()), _level(*controller.LevelData), _w(_m.w), _h(_m.h) {
+        // The lowest falling target of each column: cells emptied below it help it on.
+        _fallingTargetRow.assign(_w, std::numeric_limits<int>::max());
+        for (int y = 0; y < _h; ++y)
+            for (int x = 0; x < _w; ++x) {
+                const Chip* chip = _m.GetItemSilent(x, y)->Value;
+                if (!chip || chip->Meta->IsChip() || !chip->CanMove() || !Needed(*chip->Meta)) continue;
+                _fallingTargetRow[x] = std::min(_fallingTargetRow[x], y);
+            }
+        for (int y = 0; y < _h; ++y)
+            for (int x = 0; x < _w; ++x)
+                if (IsFixedTarget(x, y)) _fixedTargets.emplace_back(x, y);
+    }
+
+    // Whether the piece still counts for a target: the first target it matches has some left.
+    bool Needed(const ChipMeta& meta) const {
+        for (const auto& t : _level.Targets) {
+            if (!t.ByType.empty() && t.ByType != meta.Type) continue;
+            if (!t.BySubtype.empty() && t.BySubtype != meta.Subtype) continue;
+            return t.Count > 0;
+        }
+        return false;
+    }
+
+    bool FeedsLinkedBlock(const ChipMeta& meta) const {
+        if (!meta.IsChip() || !_level.SpecialTargetsList) return false;
+        for (const auto& s : *_level.SpecialTargetsList)
+            if (s->SubType == meta.Subtype && s->Count > 0) return true;
+        return false;
+    }
+
+    double GroupValue(const SimMove& move) const {
+        double v = 0;
+        std::vector<char> counted(static_cast<size_t>(_w * _h), 0);
+        for (auto [x, y] : move.Cells) {
+            const Chip* chip = At(x, y);
+            v += Needed(*chip->Meta) ? kTargetHit : kPlainHit;
+            if (FeedsLinkedBlock(*chip->Meta)) v += kLinkedColour;
+            v += BelowFalling(x, y);
+        }
+        for (auto [x, y] : move.Hits) {
+            const Chip* chip = At(x, y);
+            if (chip) v += Needed(*chip->Meta) ? kTargetHit : kBlockerHit;
+        }
+        // The covers a removed piece pops: its own and those beside it that react to neighbours.
+        for (auto [x, y] : move.Cells) {
+            const int around[5][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+            for (int i = 0; i < 5; ++i) {
+                const int bx = x + around[i][0], by = y + around[i][1];
+                const ChipCell* cell = _m.GetItemSilent(bx, by);
+                const Chip* cover = cell ? cell->BubbleValue() : nullptr;
+                if (!cover || (i > 0 && !cover->Meta->DropByNeighbour) || counted[by * _w + bx]) continue;
+                counted[by * _w + bx] = 1;
+                v += Needed(*cover->Meta) ? kTargetHit : kBlockerHit;
+            }
+        }
+        switch (BombTypeUtil::ChipsCountToBombType(std::min(move.Size, _c.BombAssembleLimit))) {
+            case BombType::Rocket: v += kMakesRocket; break;
+            case BombType::Bomb: v += kMakesBomb; break;
+            case BombType::Disco: v += kMakesDisco; break;
+            case BombType::None: break;
+        }
+        return v;
+    }
+
+    // The cells a bomb move reaches, each with the share of it that is hit.
+    std::vector<double> Pattern(const SimMove& move) const {
+        std::vector<double> share(static_cast<size_t>(_w * _h), 0);
+        const auto [cx, cy] = move.Cells.front();
+        auto mark = [&](int x, int y, double s) {
+            if (x >= 0 && y >= 0 && x < _w && y < _h) share[y * _w + x] = std::max(share[y * _w + x], s);
+        };
+        auto square = [&](int x, int y, int r, double s) {
+            for (int j = y - r; j <= y + r; ++j)
+                for (int i = x - r; i <= x + r; ++i) mark(i, j, s);
+        };
+        // A ray stops at a piece that blocks rockets, which it does not hit.
+        auto ray = [&](int x, int y, int dx, int dy, double s) {
+            for (; x >= 0 && y >= 0 && x < _w && y < _h; x += dx, y += dy) {
+                const Chip* chip = _m.GetItemSilent(x, y)->Value;
+                if (chip && chip->Meta->BlockRocket) return;
+                mark(x, y, s);
+            }
+        };
+        auto row = [&](int x, int y, double s) {
+            mark(x, y, s);
+            ray(x - 1, y, -1, 0, s);
+            ray(x + 1, y, 1, 0, s);
+        };
+        auto column = [&](int x, int y, double s) {
+            mark(x, y, s);
+            ray(x, y - 1, 0, -1, s);
+            ray(x, y + 1, 0, 1, s);
+        };
+        auto colourCells = [&](auto each) {
+            for (int y = 0; y < _h; ++y)
+                for (int x = 0; x < _w; ++x) {
+                    const ChipCell* cell = _m.GetItemSilent(x, y);
+                    if (cell->IsCorrectColorChip(move.Color) && !cell->HasBubbleLocker() && !cell->HasCloud()) each(x, y);
+                }
+        };
+        const std::string& c = move.Combo;
+        if (c == "vrocket") column(cx, cy, 1);
+        else if (c == "hrocket") row(cx, cy, 1);
+        else if (c == "bomb") square(cx, cy, 1, 1);
+        else if (c == "bomb-bomb") square(cx, cy, 3, 1);
+        else if (c == "rocket-rocket") {
+            row(cx, cy, 1);
+            column(cx, cy, 1);
+        } else if (c == "bomb-rocket") {
+            for (int d = -1; d <= 1; ++d) {
+                row(cx, cy + d, 1);
+                column(cx + d, cy, 1);
+            }
+        } else if (c == "disco-disco") {
+            std::fill(share.begin(), share.end(), 1.0);
+        } else if (c == "disco-bomb") {
+            colourCells([&](int x, int y) { square(x, y, 1, 1); });
+        } else if (c == "disco-rocket") {
+            // Each piece of the colour becomes a rocket of either direction.
+            colourCells([&](int x, int y) {
+                row(x, y, 0.5);
+                column(x, y, 0.5);
+                mark(x, y, 1);
+            });
+        } else {
+            // A lone disco: its colour, and the blockers beside the pieces it clears.
+            colourCells([&](int x, int y) {
+                mark(x, y, 1);
+                const int sides[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+                for (const auto& d : sides) {
+                    const int dx = d[0], dy = d[1];
+                    const ChipCell* n = _m.GetItemSilent(x + dx, y + dy);
+                    if (n && n->Value && !n->Value->Meta->IsChip() && !n->Value->Meta->IsBomb() && n->Value->Meta->DropByNeighbour)
+                        mark(x + dx, y + dy, 1);
+                }
+            });
+        }
+        mark(cx, cy, 1);
+        return share;
+    }
+
+    // Greedy: how many pieces the bomb move reaches.
+    double BombReach(const SimMove& move) const {
+        const std::vector<double> share = Pattern(move);
+        double n = 0;
+        for (int i = 0; i < _w * _h; ++i) {
+            const ChipCell* cell = _m.GetItemSilent(i % _w, i / _w);
+            if (cell->Value || cell->BubbleValue()) n += share[i];
+        }
+        return n;
+    }
+
+    double BombValue(const SimMove& move) const {
+        const std::vector<double> share = Pattern(move);
+        double v = move.Size > 1 ? kCombination : 0;
+        for (int i = 0; i < _w * _h; ++i) {
+            if (share[i] <= 0) continue;
+            const int x = i % _w, y = i / _w;
+            const ChipCell* cell = _m.GetItemSilent(x, y);
+            double cellValue = 0;
+            const Chip* cover = cell->BubbleValue();
+            if (cover && cover->Meta->DropByExplosion) cellValue += Needed(*cover->Meta) ? kTargetHit : kBlockerHit;
+            // A locker takes the hit in place of the piece under it.
+            if (!(cover && cover->Meta->BubbleLocker) && cell->Value && cell->Value->Meta->DropByExplosion) {
+                const ChipMeta& meta = *cell->Value->Meta;
+                cellValue += Needed(meta) ? kTargetHit : meta.IsChip() ? kPlainHit : kBlockerHit;
+                cellValue += BelowFalling(x, y);
+            }
+            v += share[i] * cellValue;
+        }
+        return v;
+    }
+
+    // The member a bomb-making group is best tapped from: the one closest to a target that
+    // stays in its place, where the bomb it leaves will be set off.
+    std::pair<int, int> BombSpot(const SimMove& move) const {
+        if (_fixedTargets.empty()) return move.Cells.front();
+        std::pair<int, int> best = move.Cells.front();
+        int bestDistance = std::numeric_limits<int>::max();
+        for (auto [x, y] : move.Cells)
+            for (auto [tx, ty] : _fixedTargets) {
+                const int d = std::abs(tx - x) + std::abs(ty - y);
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = {x, y};
+                }
+            }
+        return best;
+    }
+
+private:
+    const Chip* At(int x, int y) const { return _m.GetItemSilent(x, y)->Value; }
+
+    double BelowFalling(int x, int y) const { return y > _fallingTargetRow[x] ? kBelowFallingTarget : 0; }
+
+    bool IsFixedTarget(int x, int y) const {
+        const ChipCell* cell = _m.GetItemSilent(x, y);
+        const Chip* chip = cell->Value;
+        if (chip && !chip->Meta->IsChip() && !chip->Meta->IsBomb() && !chip->CanMove() && Needed(*chip->Meta)) return true;
+        const Chip* cover = cell->BubbleValue();
+        return cover && Needed(*cover->Meta);
+    }
+
+    GameplayFieldController& _c;
+    ChipMatrix& _m;
+    const LevelData& _level;
+    int _w, _h;
+    std::vector<int> _fallingTargetRow;
+    std::vector<std::pair<int, int>> _fixedTargets;
+};
+
+}  // namespace
+
+std::optional<SimPolicy> ParseSimPolicy(const std::string& name) {
+    if (name == "random") return SimPolicy::Random;
+    if (name == "greedy") return SimPolicy::Greedy;
+    if (name == "smart") return SimPolicy::Smart;
+    return std::nullopt;
+}
+
+const char* SimPolicyName(SimPolicy policy) {
+    switch (policy) {
+        case SimPolicy::Random: return "random";
+        case SimPolicy::Greedy: return "greedy";
+        case SimPolicy::Smart: return "smart";
+    }
+    return "smart";
+}
+
+std::vector<SimMove> SimBot::FindMoves(GameplayFieldController& controller) {
+    std::vector<SimMove> moves;
+    ChipsField* field = controller.Field;
+    ChipMatrix* m = field ? field->GetMatrix() : nullptr;
+    if (!m) return moves;
+    VisitMarks marks(*field);
+    // Cleared once; after each search only what it looked at is cleared again (the pieces it
+    // took and their neighbours), which keeps the search of a whole board cheap.
+    controller.ClearFlagVisited();
+    auto clearAround = [](const std::vector<ChipCell*>& cells) {
+        for (ChipCell* c : cells)
+            for (ChipCell* n : {c, c->Top, c->Left, c->Bottom, c->Right})
+                if (n && n->Value) n->Value->Visited = false;
+    };
+    std::vector<char> inGroup(static_cast<size_t>(m->w * m->h), 0);
+    std::vector<ChipCell*> found;
+    for (int y = 0; y < m->h; ++y)
+        for (int x = 0; x < m->w; ++x) {
+            ChipCell* cell = m->GetItemSilent(x, y);
+            Chip* chip = cell->Value;
+            // The same refusals as the tap itself.
+            if (!chip || chip->Cell != cell || chip->Meta->IsHole() || !chip->Meta->DropDirectly ||
+                GameplayFieldController::IsChipLockedByBubble(cell))
+                continue;
+            found.clear();
+            if (chip->Meta->IsBomb()) {
+                controller.AddConnectedBombs(found, cell);
+                clearAround(found);
+                const AffectedBombsInfo info = AffectedBombsInfo::GetInfo(found);
+                SimMove move;
+                move.Bomb = true;
+                move.Size = static_cast<int>(found.size());
+                // A lone rocket goes off under its own id.
+                move.Combo = info.ComboName == "rocket" ? chip->Meta->Id : info.ComboName;
+                if (info.Bomb1 && info.Bomb1->GetBombType() == BombType::Disco) move.Color = info.Bomb1Color();
+                move.Cells.emplace_back(x, y);
+                moves.push_back(std::move(move));
+                continue;
+            }
+            if (inGroup[y * m->w + x]) continue;
+            controller.MathGetAffectedChips(found, cell, chip->Meta);
+            found.push_back(cell);
+            clearAround(found);
+            found.pop_back();
+            SimMove move;
+            move.Size = GameplayFieldController::DirectDroppedCount(found);
+            for (ChipCell* c : found) {
+                if (c->Value && c->Value->IsSameMeta(chip->Meta)) {
+                    inGroup[c->y * m->w + c->x] = 1;
+                    move.Cells.emplace_back(c->x, c->y);
+                } else {
+                    move.Hits.emplace_back(c->x, c->y);
+                }
+            }
+            if (move.Size <= 1) continue;
+            moves.push_back(std::move(move));
+        }
+    return moves;
+}
+
+std::optional<std::pair<int, int>> SimBot::Choose(GameplayFieldController& controller) {
+    const std::vector<SimMove> moves = FindMoves(controller);
+    if (moves.empty()) return std::nullopt;
+    auto pick = [this](int n) { return _random.Range(0, n); };
+    if (_policy == SimPolicy::Random) {
+        const SimMove& move = moves[pick(static_cast<int>(moves.size()))];
+        return move.Cells[pick(static_cast<int>(move.Cells.size()))];
+    }
+    const BoardView board(controller);
+    // The best value; ties are broken by the bot's own draw so plays differ.
+    std::vector<size_t> best;
+    double bestValue = -std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const SimMove& move = moves[i];
+        double value = 0;
+        if (_policy == SimPolicy::Greedy) value = move.Bomb ? board.BombReach(move) : move.Size;
+        else value = move.Bomb ? board.BombValue(move) : board.GroupValue(move);
+        if (value > bestValue + 1e-9) {
+            bestValue = value;
+            best.assign(1, i);
+        } else if (std::abs(value - bestValue) <= 1e-9) {
+            best.push_back(i);
+        }
+    }
+    const SimMove& chosen = moves[best[pick(static_cast<int>(best.size()))]];
+    if (_policy == SimPolicy::Smart && !chosen.Bomb &&
+        BombTypeUtil::ChipsCountToBombType(std::min(chosen.Size, controller.BombAssembleLimit)) != BombType::None)
+        return board.BombSpot(chosen);
+    return chosen.Cells.front();
+}
+
+}  // namespace m2

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Random.h"
+
+namespace m2 {
+
+class GameplayFieldController;
+
+// How the simulator's bot chooses its taps.
+enum class SimPolicy { Random, Greedy, Smart };
+
+// "random", "greedy", "smart"; nullopt for anything else.
+std::optional<SimPolicy> ParseSimPolicy(const std::string& name);
+const char* SimPolicyName(SimPolicy policy);
+
+// One thing a player may tap on a settled board: a group of two or more, or a bomb.
+struct SimMove {
+    bool Bomb = false;
+    // A group: the pieces it removes directly. A bomb: the bombs that go off together.
+    int Size = 0;
+    // A bomb: what the tap sets off ("vrocket", "bomb", "disco", "bomb-rocket", ...).
+    std::string Combo;
+    // A bomb whose combination holds a disco: the disco's colour.
+    std::string Color;
+    // The cells a tap plays this move from: the group's members, or the one bomb.
+    std::vector<std::pair<int, int>> Cells;
+    // A group: the cells its tap hits besides its members (blockers beside it).
+    std::vector<std::pair<int, int>> Hits;
+};
+
+// The bot of one play. It reads the board and never changes it: what it looks at during its
+// search (the pieces' visit marks) is put back as it was, so a play of its taps replays exactly.
+// Its own choices draw from its own generator, never from the game's.
+class SimBot {
+public:
+    SimBot(SimPolicy policy, uint64_t seed) : _policy(policy), _random(seed) {}
+
+    // Every valid move of the board as it stands, each group once, in board order.
+    static std::vector<SimMove> FindMoves(GameplayFieldController& controller);
+
+    // The cell to tap next; nullopt when the board offers no move.
+    std::optional<std::pair<int, int>> Choose(GameplayFieldController& controller);
+
+private:
+    SimPolicy _policy;
+    eng::Random _random;
+};
+
+}  // namespace m2

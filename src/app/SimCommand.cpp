@@ -1,0 +1,133 @@
+#include "app/SimCommand.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/SimReport.h"
+#include "core/SaveLoad.h"
+#include "engine/Error.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace m2 {
+namespace {
+
+bool IsJson(const std::filesystem::path& p) { return p.extension() == ".json"; }
+
+// The console would interleave every play's log with the report; the plays' errors are
+// collected and reported with their plays instead.
+class QuietConsole {
+public:
+    QuietConsole() { eng::Log::SetConsoleEnabled(false); }
+    ~QuietConsole() { eng::Log::SetConsoleEnabled(true); }
+    QuietConsole(const QuietConsole&) = delete;
+    QuietConsole& operator=(const QuietConsole&) = delete;
+};
+
+}  // namespace
+
+std::vector<std::string> ListSimLevels(const std::string& dir, const std::string& configDir, UiMode mode, const AppOptions& app) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    auto listFolder = [&files](const fs::path& folder) {
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.is_regular_file() && IsJson(e.path())) files.push_back(e.path().string());
+        std::sort(files.begin(), files.end());
+    };
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) {
+        listFolder(dir);
+    } else if (fs::path(dir).is_relative() && !configDir.empty() && fs::is_directory(fs::path(configDir) / dir, ec)) {
+        listFolder(fs::path(configDir) / dir);
+    } else if (fs::path(dir).is_relative() && configDir.empty()) {
+        // A folder of the packaged configuration, named the way the replay names its levels.
+        const eng::Resources resources(app.ContentRoots.empty() ? eng::Resources::DefaultRoots() : app.ContentRoots);
+        const std::string base = mode == UiMode::Tests ? "v2/Configs/" : "v/Configs/";
+        std::string folder = dir;
+        while (!folder.empty() && folder.back() == '/') folder.pop_back();
+        for (const auto& e : resources.List(base + folder))
+            if (e.Extension == ".json") files.push_back(folder + "/" + e.Name + ".json");
+    }
+    if (files.empty()) throw eng::Error("--levels " + dir + ": no level files there");
+    return files;
+}
+
+int RunSim(const SimOptions& options, const AppOptions& app, const std::string& jsonlFile, bool json, std::ostream& out,
+           std::ostream& err) {
+    try {
+        std::unique_ptr<std::ofstream> jsonl;
+        if (!jsonlFile.empty()) {
+            // Opened before the plays so that a bad path is known before the time is spent.
+            jsonl = std::make_unique<std::ofstream>(jsonlFile, std::ios::binary | std::ios::trunc);
+            if (!*jsonl) throw eng::Error("--jsonl " + jsonlFile + ": cannot write the file");
+        }
+        SimRun run;
+        {
+            QuietConsole quiet;
+            run = RunSimPlays(options, app);
+        }
+        const auto levels = SummarizeSimRun(options, run);
+        if (jsonl) {
+            for (const auto& p : run.Plays) *jsonl << SimPlayJson(options, p).dump() << "\n";
+            jsonl->flush();
+            if (!*jsonl) throw eng::Error("--jsonl " + jsonlFile + ": writing the file failed");
+        }
+        if (json) out << SimReportJson(options, run, levels).dump() << "\n";
+        else WriteSimReport(out, options, run, levels);
+        const bool failed =
+            std::any_of(run.Plays.begin(), run.Plays.end(), [](const SimPlayResult& p) { return p.Result == SimPlayResult::Outcome::Failed; });
+        return failed ? 1 : 0;
+    } catch (const std::exception& e) {
+        err << "match2 sim: " << e.what() << "\n";
+        return 2;
+    }
+}
+
+void AddSimCommand(CLI::App& app, const AppOptions& options, CommandRunner& run) {
+    struct Args {
+        SimOptions Sim;
+        std::string Level, Levels, Mode = "tests", Policy = "smart", Jsonl;
+        bool Json = false;
+    };
+    auto args = std::make_shared<Args>();
+    auto* cmd = app.add_subcommand("sim", "Play levels headless with a bot many times and report how hard they are");
+    auto* level = cmd->add_option("--level", args->Level, "One level file (a path, or a path inside the configuration folder)")
+                      ->type_name("FILE");
+    auto* levels = cmd->add_option("--levels", args->Levels, "Every level file of a folder (on disk, or inside the configuration folder)")
+                       ->type_name("DIR");
+    level->excludes(levels);
+    cmd->add_option("--config", args->Sim.ConfigDir, "The configuration folder (default: the packaged one of the mode)")->type_name("DIR");
+    cmd->add_option("--mode", args->Mode, "Presentation mode: tests, dev or prod")->check(CLI::IsMember({"tests", "dev", "prod"}));
+    cmd->add_option("--plays", args->Sim.Plays, "Plays per level")->check(CLI::PositiveNumber)->capture_default_str();
+    cmd->add_option("--policy", args->Policy, "The bot: random, greedy or smart")
+        ->check(CLI::IsMember({"random", "greedy", "smart"}))
+        ->capture_default_str();
+    cmd->add_option("--threads", args->Sim.Threads, "Threads (default: every core)")->check(CLI::NonNegativeNumber);
+    cmd->add_option("--seed", args->Sim.Seed, "Seed of the run: its plays are the same whatever the thread count")->capture_default_str();
+    cmd->add_option("--step", args->Sim.Step, "Frame step in seconds (default: the largest that plays as 1/60 s does)")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    cmd->add_option("--jsonl", args->Jsonl, "Write one JSON line per play to this file")->type_name("FILE");
+    cmd->add_flag("--json", args->Json, "Print one JSON object instead of the readable report");
+    cmd->callback([args, &options, &run] {
+        run = [args, &options] {
+            SimOptions o = args->Sim;
+            o.Mode = args->Mode == "dev" ? UiMode::Dev : args->Mode == "prod" ? UiMode::Prod : UiMode::Tests;
+            o.Policy = *ParseSimPolicy(args->Policy);
+            try {
+                if (!args->Level.empty()) o.LevelFiles = {args->Level};
+                else if (!args->Levels.empty()) o.LevelFiles = ListSimLevels(args->Levels, o.ConfigDir, o.Mode, options);
+                else throw eng::Error("give --level FILE or --levels DIR");
+            } catch (const std::exception& e) {
+                std::cerr << "match2 sim: " << e.what() << "\n";
+                return 2;
+            }
+            return RunSim(o, options, args->Jsonl, args->Json, std::cout, std::cerr);
+        };
+    });
+}
+
+}  // namespace m2

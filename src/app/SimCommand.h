@@ -1,0 +1,26 @@
+#pragma once
+#include <CLI/CLI.hpp>
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/SimRunner.h"
+
+namespace m2 {
+
+// The level files of a folder, sorted by name: a folder on disk, or else a folder inside the
+// configuration folder ("Levels"), the packaged one of the mode when `configDir` is empty.
+// An unknown or empty folder raises eng::Error naming it.
+std::vector<std::string> ListSimLevels(const std::string& dir, const std::string& configDir, UiMode mode, const AppOptions& app);
+
+// Runs the simulation and prints its report; returns the exit code (2 for bad input, 1 when a
+// play failed, 0 otherwise). `jsonlFile` (when not empty) gets one line per play.
+int RunSim(const SimOptions& options, const AppOptions& app, const std::string& jsonlFile, bool json, std::ostream& out,
+           std::ostream& err);
+
+// Adds the "sim" subcommand; `run` is set to it when chosen.
+void AddSimCommand(CLI::App& app, const AppOptions& options, CommandRunner& run);
+
+}  // namespace m2

@@ -1,0 +1,292 @@
+#include "app/SimRunner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "app/Replay.h"
+#include "core/LevelData.h"
+#include "core/LevelMeta.h"
+#include "core/SimpleMatrix.h"
+#include "engine/Error.h"
+#include "match/GameplayFieldController.h"
+#include "presentation/SoundManager.h"
+
+namespace m2 {
+namespace {
+
+uint64_t SplitMix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+// A play changes its level's layers in place (the "any" cells get their colours), so every play
+// starts from a copy of its own.
+std::shared_ptr<LevelMeta> CopyLevel(const LevelMeta& level) {
+    auto copy = std::make_shared<LevelMeta>(level);
+    if (level.Field) copy->Field = std::make_shared<LayerMatrix>(*level.Field);
+    if (level.Bubbles) copy->Bubbles = std::make_shared<LayerMatrix>(*level.Bubbles);
+    if (level.GenerateList) copy->GenerateList = std::make_shared<std::vector<GenerateChance>>(*level.GenerateList);
+    return copy;
+}
+
+ReplayOptions SessionOptions(const SimOptions& options, const std::string& levelFile, uint64_t seed) {
+    ReplayOptions o;
+    o.LevelFile = levelFile;
+    o.ConfigDir = options.ConfigDir;
+    o.Mode = options.Mode;
+    o.Seed = seed;
+    o.Step = options.Step;
+    o.SettleLimit = options.SettleLimit;
+    return o;
+}
+
+// The shortest text that reads back as the same number.
+std::string ShortNumber(double v) {
+    for (int precision = 6; precision <= 17; ++precision) {
+        std::ostringstream s;
+        s.precision(precision);
+        s << v;
+        if (std::stod(s.str()) == v) return s.str();
+    }
+    return std::to_string(v);
+}
+
+std::string ModeName(UiMode mode) {
+    switch (mode) {
+        case UiMode::Dev: return "dev";
+        case UiMode::Prod: return "prod";
+        case UiMode::Tests: return "tests";
+    }
+    return "tests";
+}
+
+}  // namespace
+
+uint64_t SimPlaySeed(uint64_t runSeed, size_t level, int play) {
+    return SplitMix(SplitMix(SplitMix(runSeed) ^ static_cast<uint64_t>(level)) ^ static_cast<uint64_t>(play));
+}
+
+long long SimRun::Taps() const {
+    long long n = 0;
+    for (const auto& p : Plays) n += static_cast<long long>(p.Taps.size());
+    return n;
+}
+
+namespace {
+
+// Points the controller's moves hook at a counter for one play and puts the hook back after it.
+class MovesWatch {
+public:
+    explicit MovesWatch(GameplayFieldController& controller)
+        : _controller(controller), _shown(controller.OnMovesCountChange), Left(controller.LevelData->RestrictionValue) {
+        controller.OnMovesCountChange = [this] {
+            Left = _controller.LevelData->RestrictionValue;
+            if (_shown) _shown();
+        };
+    }
+    ~MovesWatch() { _controller.OnMovesCountChange = _shown; }
+    MovesWatch(const MovesWatch&) = delete;
+    MovesWatch& operator=(const MovesWatch&) = delete;
+
+private:
+    GameplayFieldController& _controller;
+    std::function<void()> _shown;
+
+public:
+    // The moves left as the last spent move left them: the finale that follows a win spends the
+    // rest without calling the hook.
+    int Left;
+};
+
+// One play on a session: a new one (Start) or one a play before has used (Restart).
+SimPlayResult PlayOn(ReplaySession& session, bool fresh, const SimOptions& options, const LevelMeta& level, uint64_t seed,
+                     uint64_t botSeed) {
+    SimPlayResult result;
+    result.Seed = seed;
+    std::string where = "at the start";
+    const std::string limit = ShortNumber(options.SettleLimit) + " s of game time";
+    try {
+        auto check = [&session] {
+            auto errors = session.TakeErrors();
+            if (!errors.empty()) throw eng::Error(errors.front());
+        };
+        if (fresh) session.Start(CopyLevel(level));
+        else session.Restart(CopyLevel(level), seed);
+        check();
+        if (!session.Settle(options.SettleLimit)) throw eng::Error("the level did not settle within " + limit);
+        check();
+
+        // Reshuffles are told by their sound; nothing else of a play without boosters makes it.
+        const SoundManager* sound = SoundManager::Instance();
+        const std::string shuffle = sound ? sound->lvl_booster_shuffle : std::string();
+        size_t heard = 0;
+        auto countReshuffles = [&] {
+            const auto& events = session.Events();
+            for (; heard < events.size(); ++heard) {
+                const auto it = events[heard].find("sound");
+                if (it != events[heard].end() && *it == shuffle) ++result.Reshuffles;
+            }
+        };
+        countReshuffles();
+
+        SimBot bot(options.Policy, botSeed);
+        GameplayFieldController& controller = session.Controller();
+        MovesWatch moves(controller);
+        while (session.End().empty()) {
+            if (static_cast<int>(result.Taps.size()) >= options.MaxTaps) {
+                result.Capped = true;
+                break;
+            }
+            const auto move = bot.Choose(controller);
+            if (!move) throw eng::Error("the settled board offers no move");
+            result.Taps.push_back(*move);
+            where = "after tap " + std::to_string(result.Taps.size());
+            // A winning tap's settling plays the finale too, as the replay does.
+            session.Tap(move->first, move->second);
+            if (!session.Settle(options.SettleLimit)) throw eng::Error("the play did not settle within " + limit);
+            check();
+            countReshuffles();
+        }
+
+        for (const auto& t : controller.LevelData->Targets) result.TargetsLeft.emplace_back(t.Id, std::max(0, t.Count));
+        if (session.End() == "win") {
+            result.Result = SimPlayResult::Outcome::Win;
+            result.MovesLeft = moves.Left;
+        } else {
+            result.Result = SimPlayResult::Outcome::Lose;
+        }
+    } catch (const std::exception& e) {
+        result.Result = SimPlayResult::Outcome::Failed;
+        result.Error = where + ": " + e.what();
+    }
+    return result;
+}
+
+// The plays of one thread, one session for all of them: building the presentation, reading the
+// catalogues and the first fill cost more than a whole play.
+class SimWorker {
+public:
+    SimWorker(const SimOptions& options, const AppOptions& app) : _options(options), _app(app) {}
+
+    SimPlayResult Play(const std::string& levelFile, const LevelMeta& level, uint64_t seed, uint64_t botSeed) {
+        const auto started = std::chrono::steady_clock::now();
+        const bool fresh = !_session;
+        SimPlayResult result;
+        try {
+            if (fresh) _session = std::make_unique<ReplaySession>(SessionOptions(_options, levelFile, seed), _app);
+            result = PlayOn(*_session, fresh, _options, level, seed, botSeed);
+        } catch (const std::exception& e) {
+            result.Seed = seed;
+            result.Result = SimPlayResult::Outcome::Failed;
+            result.Error = std::string("setting the level up: ") + e.what();
+        }
+        if (result.Result == SimPlayResult::Outcome::Failed) {
+            // What a failed play leaves behind is not trusted with the next one.
+            _session.reset();
+            // The replay of a failure starts from a new session; make sure that one fails too.
+            if (!fresh) {
+                SimPlayResult again = PlaySimLevel(_options, _app, levelFile, level, seed, botSeed);
+                if (again.Result == SimPlayResult::Outcome::Failed) result = std::move(again);
+                else result.Error += " (a new session plays it without fault: what the play before left on the board "
+                                     "is to blame)";
+            }
+        }
+        result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return result;
+    }
+
+private:
+    const SimOptions& _options;
+    const AppOptions& _app;
+    std::unique_ptr<ReplaySession> _session;
+};
+
+}  // namespace
+
+SimPlayResult PlaySimLevel(const SimOptions& options, const AppOptions& app, const std::string& levelFile, const LevelMeta& level,
+                           uint64_t seed, uint64_t botSeed) {
+    const auto started = std::chrono::steady_clock::now();
+    SimPlayResult result;
+    try {
+        ReplaySession session(SessionOptions(options, levelFile, seed), app);
+        result = PlayOn(session, true, options, level, seed, botSeed);
+    } catch (const std::exception& e) {
+        result.Seed = seed;
+        result.Result = SimPlayResult::Outcome::Failed;
+        result.Error = std::string("setting the level up: ") + e.what();
+    }
+    result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return result;
+}
+
+SimRun RunSimPlays(const SimOptions& options, const AppOptions& app) {
+    if (options.LevelFiles.empty()) throw eng::Error("no level to play: give --level FILE or --levels DIR");
+    if (options.Plays < 1) throw eng::Error("--plays must be at least 1");
+    if (options.Threads < 0) throw eng::Error("--threads must be 0 (every core) or more");
+    if (!(options.Step > 0) || !std::isfinite(options.Step)) throw eng::Error("--step must be a positive number of seconds");
+
+    // Every level is read and checked before the first play: a bad file stops the run at once.
+    std::vector<std::shared_ptr<LevelMeta>> levels;
+    {
+        ReplaySession reader(SessionOptions(options, options.LevelFiles.front(), options.Seed), app);
+        for (const auto& file : options.LevelFiles) levels.push_back(reader.ReadLevel(file));
+    }
+
+    const size_t perLevel = static_cast<size_t>(options.Plays);
+    const size_t total = levels.size() * perLevel;
+    SimRun run;
+    run.Plays.resize(total);
+    int threads = options.Threads > 0 ? options.Threads : static_cast<int>(std::thread::hardware_concurrency());
+    threads = static_cast<int>(std::clamp<size_t>(static_cast<size_t>(std::max(threads, 1)), 1, total));
+    run.Threads = threads;
+
+    // Plays are handed out one at a time; each one's seed depends only on its place in the run.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        SimWorker worker(options, app);
+        for (size_t i = next++; i < total; i = next++) {
+            const size_t level = i / perLevel;
+            const int play = static_cast<int>(i % perLevel);
+            const uint64_t seed = SimPlaySeed(options.Seed, level, play);
+            SimPlayResult r = worker.Play(options.LevelFiles[level], *levels[level], seed, SplitMix(~seed));
+            r.Level = level;
+            r.Play = play;
+            run.Plays[i] = std::move(r);
+        }
+    };
+    const auto started = std::chrono::steady_clock::now();
+    if (threads == 1) {
+        work();
+    } else {
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+        for (auto& t : pool) t.join();
+    }
+    run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return run;
+}
+
+std::string SimReplayScript(const SimOptions& options, const SimPlayResult& play) {
+    std::ostringstream out;
+    out << "# match2 replay --level " << options.LevelFiles.at(play.Level) << " --seed " << play.Seed << " --step "
+        << ShortNumber(options.Step);
+    if (options.Mode != UiMode::Tests) out << " --mode " << ModeName(options.Mode);
+    if (!options.ConfigDir.empty()) out << " --config " << options.ConfigDir;
+    out << " --script FILE\n";
+    if (!play.Error.empty()) {
+        // A logged exception carries its stack trace on further lines: each one stays a comment.
+        std::istringstream lines(play.Error);
+        for (std::string line; std::getline(lines, line);) out << "# " << line << "\n";
+    }
+    for (auto [x, y] : play.Taps) out << "tap " << x << " " << y << "\n";
+    return out.str();
+}
+
+}  // namespace m2

@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/SimBot.h"
+#include "core/UiMode.h"
+
+namespace m2 {
+
+class LevelMeta;
+
+// The frame step plays run at unless told otherwise: the largest step at which every shipped
+// level plays the same boards, sounds and assembly events in the same order as at 1/60 s.
+// (Falls take 0.1 s per cell and cascades 0.05 s per ring; at a fifth of a second refills and
+// cascades of one frame begin to overlap.)
+inline constexpr double kSimDefaultStep = 0.05;
+
+// What `match2 sim` runs.
+struct SimOptions {
+    std::vector<std::string> LevelFiles;  // in report order
+    std::string ConfigDir;                // empty: the packaged folder of the mode
+    UiMode Mode = UiMode::Tests;
+    int Plays = 100;  // per level
+    SimPolicy Policy = SimPolicy::Smart;
+    int Threads = 0;  // 0: every core
+    uint64_t Seed = 1;
+    double Step = kSimDefaultStep;
+    // Game time a play may take to settle after one tap (as the replay command allows).
+    double SettleLimit = 300;
+    // A play still going after this many taps (a level without a move limit) stops as a loss.
+    int MaxTaps = 1000;
+};
+
+// One play of one level.
+struct SimPlayResult {
+    enum class Outcome { Win, Lose, Failed };
+    size_t Level = 0;  // index into SimOptions::LevelFiles
+    int Play = 0;
+    uint64_t Seed = 0;  // the game's seed: `match2 replay --seed`
+    Outcome Result = Outcome::Lose;
+    int MovesLeft = 0;  // at the win, before the finale spends them
+    std::vector<std::pair<std::string, int>> TargetsLeft;
+    int Reshuffles = 0;
+    bool Capped = false;  // stopped by MaxTaps
+    std::vector<std::pair<int, int>> Taps;
+    // A failed play: what went wrong, and where ("after tap 12", "in the finale").
+    std::string Error;
+    double Seconds = 0;  // wall time of the play
+};
+
+// The seed of a play: the same for a run seed, level and play whatever the thread count.
+uint64_t SimPlaySeed(uint64_t runSeed, size_t level, int play);
+
+// Plays one level headless from its start with the bot, the way `match2 replay` plays a script:
+// a tap, then frames until the board has settled, until the level ends; a win plays its finale.
+// A play that throws or never settles comes back Failed with its taps so far.
+SimPlayResult PlaySimLevel(const SimOptions& options, const AppOptions& app, const std::string& levelFile,
+                           const LevelMeta& level, uint64_t seed, uint64_t botSeed);
+
+// A finished run: every play in level-then-play order.
+struct SimRun {
+    std::vector<SimPlayResult> Plays;
+    double Seconds = 0;  // wall time of the whole run
+    int Threads = 1;
+    long long Taps() const;
+};
+
+// Reads and checks every level first (a bad one raises eng::Error naming it), then plays them
+// on the threads.
+SimRun RunSimPlays(const SimOptions& options, const AppOptions& app);
+
+// The replay script of a play: its command line as a comment, then one "tap X Y" per tap.
+std::string SimReplayScript(const SimOptions& options, const SimPlayResult& play);
+
+}  // namespace m2
