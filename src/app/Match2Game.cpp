@@ -226,10 +226,7 @@ void Match2Game::InitScreens() {
     ui.GameplayScreen->Owner()->SetActive(false);
     ui.SettingsScreen->Owner()->SetActive(false);
 
-    ui.GameplayBoosters->Init([this](const std::string& id, int index) {
-        if (Gameplay->LockMouseDown || Gameplay->LockMouseDownByGuide || _levelEnding) return;
-        Co(OnBoosterClick(id, index));
-    });
+    ui.GameplayBoosters->Init([this](const std::string& id, int index) { OnBoosterBarClick(id, index); });
 }
 
 eng::Task Match2Game::RunSystems() {

@@ -140,6 +140,9 @@ public:
     eng::Task BoosterBuyFromReplay(std::string id);
     eng::Task BoosterBuyFromGameplay(std::string id);
     eng::Task OnBoosterClick(std::string id, int index);
+    // The booster bar's buttons: use (or buy) a booster, or put back the one being aimed.
+    void OnBoosterBarClick(const std::string& id, int index);
+    int ActiveBooster() const { return _activeBooster; }
     void OnBoosterUse(const std::string& id);
     void UpdateMovesCount();
     void UpdateBoosterCounts();
@@ -180,6 +183,8 @@ private:
     void ShowNotAvailable(eng::GameObject* over, const std::string& key);
     bool HasHeartToPlay() const;
     void PlaceCamera();
+    void ShowActiveBooster(int index);
+    eng::Task ProcessFinale();
 
     std::unique_ptr<GameplayScreenBridge> _bridge;
     std::shared_ptr<m2::LevelData> _prelevelData;  // the pop-up's targets
@@ -189,6 +194,8 @@ private:
     bool _levelEnding = false;
     bool _startPending = false;
     int _lastStars = 0;
+    int _activeBooster = -1;
+    bool _boosterCancelled = false;
     int _inputListener = 0;
     int _frameHook = 0;
     int _topHearts = 0;

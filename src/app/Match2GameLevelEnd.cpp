@@ -56,9 +56,9 @@ eng::Task Match2Game::OnLevelWin() {
     } else {
         co_await ui.LevelCompleteCongrats->Play();
     }
-    // The finale (moves into rockets, every bomb detonated) and the board wave come with the
-    // bombs' own rules; the board is already settled here.
+    co_await ProcessFinale();
     sm->PlayFx(sm->lvl_end);
+    if (Mode() != UiMode::Tests) co_await Gameplay->ShowWave();
 
     int stars = Gameplay->ScoreController.StarsAchieved;
     // A won level never has 0 stars.
@@ -75,6 +75,16 @@ eng::Task Match2Game::OnLevelWin() {
     else if (ui.LevelCompleteNew) co_await ui.LevelCompleteNew->ShowResult(*Gameplay->LevelData, levelNumber, stars, score);
     LockGameplay(false);
     OnLevelCompleteExit();
+}
+
+eng::Task Match2Game::ProcessFinale() {
+    GameplayFieldController& board = *Gameplay;
+    ChipList bombs = board.GetBombsOnField();
+    int moves = board.LevelData->RestrictionValue;
+    if (moves < 1 && bombs.empty()) co_return;
+    // Endless moves make a finale of a few rockets.
+    if (moves > GameplayFieldController::kEndlessMoves) moves = GameplayFieldController::kEndlessFinaleMoves;
+    co_await board.ProcessBombsOnLevelWin(moves, std::move(bombs));
 }
 
 eng::Task Match2Game::FromLevelCompleteToMain() {
@@ -110,6 +120,7 @@ eng::Task Match2Game::OnLevelFail() {
     if (UiHierarhy->GameplayPause->IsOpen()) UiHierarhy->GameplayPause->Hide();
     LockGameplay(true);
     sm->ChangeMusic(sm->LooseJungle, true);
+    co_await Gameplay->ShowWave();
     const auto& offers = Config->Meta.MovesBuy;
     if (offers.empty()) {
         // A configuration without offers goes straight to the replay pop-up.

@@ -294,14 +294,50 @@ eng::Task Match2Game::BoosterBuyFromGameplay(std::string id) {
 }
 
 eng::Task Match2Game::OnBoosterClick(std::string id, int index) {
-    (void)index;
-    if (Config->HaveEnough(id, 1)) {
-        // Aiming and using a booster on the board come with the boosters' own rules.
+    if (!Config->HaveEnough(id, 1)) {
+        OnGuAction = nullptr;
+        co_await BoosterBuyFromGameplay(id);
+        if (_levelRunning && !_levelEnding) SetBoardInput();
         co_return;
     }
-    OnGuAction = nullptr;
-    co_await BoosterBuyFromGameplay(id);
-    if (_levelRunning && !_levelEnding) SetBoardInput();
+    GameplayFieldController& board = *Gameplay;
+    board.WaitBoosterTarget();
+    _activeBooster = index;
+    _boosterCancelled = false;
+    ShowActiveBooster(index);
+    co_await eng::Until([this] { return Gameplay->BoosterTargetSelected.has_value() || _boosterCancelled || _levelEnding; });
+    const auto target = board.BoosterTargetSelected;
+    board.BoosterTargetSelected.reset();
+    if (target && !_boosterCancelled && !_levelEnding) {
+        OnBoosterUse(id);
+        co_await board.ProcessBooster(id, index, static_cast<int>(target->x), static_cast<int>(target->y));
+    }
+    _activeBooster = -1;
+    ShowActiveBooster(-1);
+    board.DisableBoosterMode();
+}
+
+void Match2Game::OnBoosterBarClick(const std::string& id, int index) {
+    // A second tap on the bar while a booster is aimed puts it back.
+    if (_activeBooster >= 0) {
+        _boosterCancelled = true;
+        return;
+    }
+    if (Gameplay->LockMouseDown || Gameplay->LockMouseDownByGuide || _levelEnding || !_levelRunning) return;
+    Co(OnBoosterClick(id, index));
+}
+
+void Match2Game::ShowActiveBooster(int index) {
+    auto& tw = GetEngine().Tweens();
+    auto& slots = UiHierarhy->GameplayBoosters->Slots;
+    for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
+        eng::Button* b = slots[i].Button.Get();
+        if (!b) continue;
+        eng::GameObject* o = b->Owner();
+        tw.KillAll(o);
+        o->LocalScale = eng::Vec3::One();
+        if (i == index) tw.Scale(o, 1.15f, 0.45f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
+    }
 }
 
 void Match2Game::OnBoosterUse(const std::string& id) {

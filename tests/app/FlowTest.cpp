@@ -327,3 +327,106 @@ TEST_F(FlowTest, PastTheLastLevelThePlayButtonShowsTheComingSoonPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+class BoosterFlowTest : public FlowTest {
+protected:
+    static constexpr const char* kHammer = "UiGameplayScreen/UiGameplayBoosters/Booster0";
+    void StartLevelTwo(const std::string& profile = R"({"LevelIndex": 1})") {
+        WriteProfile(profile);
+        StartGame(Settings(UiMode::Tests));
+        Click("MainScreen/PlayBtn");
+        RunUntil([&] { return Game().LevelRunning(); }, 3, "the level to start");
+        WaitForBoard();
+    }
+};
+
+TEST_F(BoosterFlowTest, AnOwnedBoosterIsAimedThenSpentOnTheChosenCellWithoutAMove) {
+    StartLevelTwo();
+    const int moves = Moves();
+    Click(kHammer);
+    EXPECT_EQ(Game().ActiveBooster(), 0);
+    EXPECT_EQ(Cfg().ResourceCount("booster_single"), 1);  // nothing is taken while aiming
+    TapAndSettle(1, 1);
+    RunUntil([&] { return Game().ActiveBooster() < 0; }, 10, "the booster to finish");
+    EXPECT_EQ(Cfg().ResourceCount("booster_single"), 0);
+    EXPECT_EQ(Label(std::string(kHammer) + "/Count"), "0");
+    EXPECT_EQ(Moves(), moves);
+    EXPECT_EQ(Board().LevelData->UsedBoosters[0], 1);
+    // The next tap plays a move again.
+    TapAndSettle(1, 1);
+    EXPECT_EQ(Moves(), moves - 1);
+}
+
+TEST_F(BoosterFlowTest, TappingTheAimedBoosterAgainPutsItBackUnspent) {
+    StartLevelTwo();
+    Click(kHammer);
+    ASSERT_EQ(Game().ActiveBooster(), 0);
+    Click(kHammer);
+    RunUntil([&] { return Game().ActiveBooster() < 0; }, 2, "the booster to be put back");
+    EXPECT_EQ(Cfg().ResourceCount("booster_single"), 1);
+    const int moves = Moves();
+    TapAndSettle(1, 1);
+    EXPECT_EQ(Moves(), moves - 1);
+}
+
+TEST_F(BoosterFlowTest, ABoosterWithoutStockOffersItsLotAndABuyMakesItUsable) {
+    StartLevelTwo(R"({"LevelIndex": 1, "Inventory": [{"Id": "coins", "Count": 500}, {"Id": "hearts", "Count": 5}]})");
+    Click(kHammer);
+    WaitShown("BoosterBuy/Panel/BuyBtn");
+    EXPECT_EQ(Label("BoosterBuy/Panel/BuyBtn/Text"), "300");
+    EXPECT_EQ(Label("BoosterBuy/Panel/IconBg/Count"), "x3");
+    ClickAndSettle("BoosterBuy/Panel/BuyBtn");
+    WaitHidden("BoosterBuy");
+    EXPECT_EQ(Cfg().ResourceCount("booster_single"), 3);
+    EXPECT_EQ(Cfg().ResourceCount("coins"), 200);
+    EXPECT_EQ(Label(std::string(kHammer) + "/Count"), "3");
+    EXPECT_EQ(Game().ActiveBooster(), -1);  // bought, not yet used
+    const int moves = Moves();
+    TapAndSettle(1, 1);
+    EXPECT_EQ(Moves(), moves - 1);  // the board plays again
+}
+
+TEST_F(BoosterFlowTest, ThePreLevelBoostersAreTakenAlongAndAnEmptyOneIsBoughtFirst) {
+    WriteProfile(R"({"LevelIndex": 1})");
+    StartGame(Settings(UiMode::Dev));
+    ClickAndSettle("MainScreen/PlayBtn");
+    WaitShown("PreLevel/Panel/PlayBtn");
+    EXPECT_EQ(Label("PreLevel/Panel/Boosters/prelevel_disco/Badge/Count"), "+");
+    ClickAndSettle("PreLevel/Panel/Boosters/prelevel_disco/Toggle");
+    WaitShown("BoosterBuy/Panel/BuyBtn");
+    EXPECT_FALSE(G().IsShown("PreLevel"));
+    ClickAndSettle("BoosterBuy/Panel/BuyBtn");
+    WaitShown("PreLevel/Panel/PlayBtn");
+    EXPECT_EQ(Cfg().ResourceCount("prelevel_disco"), 3);
+    EXPECT_EQ(Label("PreLevel/Panel/Boosters/prelevel_disco/Badge/Count"), "3");
+    ClickAndSettle("PreLevel/Panel/Boosters/prelevel_disco/Toggle");
+    ClickAndSettle("PreLevel/Panel/Boosters/prelevel_bomb/Toggle");
+    ClickAndSettle("PreLevel/Panel/PlayBtn");
+    ASSERT_TRUE(Game().LevelRunning());
+    EXPECT_EQ(Cfg().ResourceCount("prelevel_disco"), 2);
+    EXPECT_EQ(Cfg().ResourceCount("prelevel_bomb"), 0);
+    EXPECT_EQ(Cfg().ResourceCount("prelevel_rocket"), 1);
+    EXPECT_EQ(Board().GetBombsOnField().size(), 2u);
+    EXPECT_EQ(Cfg().ResourceCount("hearts"), 4);
+}
+
+TEST_F(BoosterFlowTest, GivingUpFromThePauseGoesToTheMapWithoutRefundAndLosesTheStreak) {
+    StartLevelTwo(StreakProfile(20, 3));
+    EXPECT_EQ(Board().GetBombsOnField().size(), 3u);  // the streak's rocket, bomb and colour bomb
+    ClickAndSettle("UiGameplayScreen/SettingsBtn");
+    WaitShown("GameplayPause/Panel/ExitBtn");
+    const int moves = Moves();
+    G().TapCell(1, 1);  // the board does not take taps under the pause
+    Step(20);
+    EXPECT_EQ(Moves(), moves);
+    ClickAndSettle("GameplayPause/Panel/ExitBtn");
+    WaitShown("MainScreen");
+    EXPECT_EQ(Cfg().Profile.WinsInRow, 0);
+    EXPECT_EQ(Cfg().ResourceCount("hearts"), 4);
+    EXPECT_EQ(Cfg().Profile.LevelIndex, 20);
+    EXPECT_FALSE(G().IsShown("LevelFail"));
+}
+
+}  // namespace
