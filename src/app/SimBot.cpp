@@ -30,7 +30,8 @@ constexpr double kMakesDisco = 30;
 // Visit marks of every piece on both layers, put back when the search is over.
 class VisitMarks {
 public:
-    explicit VisitMarks(ChipsField& field) {
+    VisitMarks(ChipsField& field, std::vector<std::pair<Chip*, bool>>& storage) : _marks(storage) {
+        _marks.clear();
         for (ChipMatrix* m : {field.GetMatrix(), field.GetBubbleMatrix()})
             if (m)
                 for (auto& row : m->List)
@@ -44,13 +45,13 @@ public:
     VisitMarks& operator=(const VisitMarks&) = delete;
 
 private:
-    std::vector<std::pair<Chip*, bool>> _marks;
+    std::vector<std::pair<Chip*, bool>>& _marks;
 };
 
 // The board as the smart and greedy bots weigh it.
 class BoardView {
 public:
-    BoardView(GameplayFieldController& controller)
+    explicit BoardView(GameplayFieldController& controller)
         : _c(controller), _m(*controller.Field->GetMatrix()), _level(*controller.LevelData), _w(_m.w), _h(_m.h) {
         // The lowest falling target of each column: cells emptied below it help it on.
         _fallingTargetRow.assign(_w, std::numeric_limits<int>::max());
@@ -66,13 +67,19 @@ public:
     }
 
     // Whether the piece still counts for a target: the first target it matches has some left.
+    // Answered once per catalogue entry and turn: a board holds only a handful of kinds.
     bool Needed(const ChipMeta& meta) const {
+        for (const auto& [m, needed] : _needed)
+            if (m == &meta) return needed;
+        bool needed = false;
         for (const auto& t : _level.Targets) {
             if (!t.ByType.empty() && t.ByType != meta.Type) continue;
             if (!t.BySubtype.empty() && t.BySubtype != meta.Subtype) continue;
-            return t.Count > 0;
+            needed = t.Count > 0;
+            break;
         }
-        return false;
+        _needed.emplace_back(&meta, needed);
+        return needed;
     }
 
     bool FeedsLinkedBlock(const ChipMeta& meta) const {
@@ -84,7 +91,8 @@ public:
 
     double GroupValue(const SimMove& move) const {
         double v = 0;
-        std::vector<char> counted(static_cast<size_t>(_w * _h), 0);
+        std::vector<char>& counted = _counted;
+        counted.assign(static_cast<size_t>(_w * _h), 0);
         for (auto [x, y] : move.Cells) {
             const Chip* chip = At(x, y);
             v += Needed(*chip->Meta) ? kTargetHit : kPlainHit;
@@ -117,8 +125,9 @@ public:
     }
 
     // The cells a bomb move reaches, each with the share of it that is hit.
-    std::vector<double> Pattern(const SimMove& move) const {
-        std::vector<double> share(static_cast<size_t>(_w * _h), 0);
+    const std::vector<double>& Pattern(const SimMove& move) const {
+        std::vector<double>& share = _share;
+        share.assign(static_cast<size_t>(_w * _h), 0);
         const auto [cx, cy] = move.Cells.front();
         auto mark = [&](int x, int y, double s) {
             if (x >= 0 && y >= 0 && x < _w && y < _h) share[y * _w + x] = std::max(share[y * _w + x], s);
@@ -195,7 +204,7 @@ public:
 
     // Greedy: how many pieces the bomb move reaches.
     double BombReach(const SimMove& move) const {
-        const std::vector<double> share = Pattern(move);
+        const std::vector<double>& share = Pattern(move);
         double n = 0;
         for (int i = 0; i < _w * _h; ++i) {
             const ChipCell* cell = _m.GetItemSilent(i % _w, i / _w);
@@ -205,7 +214,7 @@ public:
     }
 
     double BombValue(const SimMove& move) const {
-        const std::vector<double> share = Pattern(move);
+        const std::vector<double>& share = Pattern(move);
         double v = move.Size > 1 ? kCombination : 0;
         for (int i = 0; i < _w * _h; ++i) {
             if (share[i] <= 0) continue;
@@ -261,7 +270,27 @@ private:
     int _w, _h;
     std::vector<int> _fallingTargetRow;
     std::vector<std::pair<int, int>> _fixedTargets;
+    mutable std::vector<char> _counted;
+    mutable std::vector<double> _share;
+    mutable std::vector<std::pair<const ChipMeta*, bool>> _needed;
 };
+
+// Whether a tap on this plain piece could count anything beside it. Only a neighbour that is
+// removed directly adds to the group's size; a plain piece of another colour that must match it
+// never does. When none could, the tap is refused (a single piece) and the exact search is
+// spared: on a board of four colours about a third of the pieces stand alone.
+bool CanCountBeside(const ChipCell& cell) {
+    const ChipMeta& origin = *cell.Value->Meta;
+    for (const ChipCell* n : {cell.Top, cell.Left, cell.Bottom, cell.Right}) {
+        const Chip* other = n ? n->Value : nullptr;
+        if (!other || !other->Meta->DropDirectly) continue;
+        const ChipMeta& meta = *other->Meta;
+        const bool otherColour = meta.IsChip() && &meta != &origin && meta.MustMatchSubType && !meta.ChangeColor &&
+                                 !other->MultyColor && meta.Subtype != origin.Subtype;
+        if (!otherColour) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -282,11 +311,17 @@ const char* SimPolicyName(SimPolicy policy) {
 }
 
 std::vector<SimMove> SimBot::FindMoves(GameplayFieldController& controller) {
-    std::vector<SimMove> moves;
+    SimBot bot(SimPolicy::Random, 0);
+    const size_t n = bot.Search(controller);
+    return {bot._moves.begin(), bot._moves.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+size_t SimBot::Search(GameplayFieldController& controller) {
+    size_t count = 0;
     ChipsField* field = controller.Field;
     ChipMatrix* m = field ? field->GetMatrix() : nullptr;
-    if (!m) return moves;
-    VisitMarks marks(*field);
+    if (!m) return count;
+    VisitMarks marks(*field, _marks);
     // Cleared once; after each search only what it looked at is cleared again (the pieces it
     // took and their neighbours), which keeps the search of a whole board cheap.
     controller.ClearFlagVisited();
@@ -295,8 +330,20 @@ std::vector<SimMove> SimBot::FindMoves(GameplayFieldController& controller) {
             for (ChipCell* n : {c, c->Top, c->Left, c->Bottom, c->Right})
                 if (n && n->Value) n->Value->Visited = false;
     };
-    std::vector<char> inGroup(static_cast<size_t>(m->w * m->h), 0);
-    std::vector<ChipCell*> found;
+    // The moves are kept from search to search: their lists keep their room.
+    auto next = [this, &count]() -> SimMove& {
+        if (count == _moves.size()) _moves.emplace_back();
+        SimMove& move = _moves[count];
+        move.Bomb = false;
+        move.Size = 0;
+        move.Combo.clear();
+        move.Color.clear();
+        move.Cells.clear();
+        move.Hits.clear();
+        return move;
+    };
+    _inGroup.assign(static_cast<size_t>(m->w * m->h), 0);
+    std::vector<ChipCell*>& found = _found;
     for (int y = 0; y < m->h; ++y)
         for (int x = 0; x < m->w; ++x) {
             ChipCell* cell = m->GetItemSilent(x, y);
@@ -310,50 +357,60 @@ std::vector<SimMove> SimBot::FindMoves(GameplayFieldController& controller) {
                 controller.AddConnectedBombs(found, cell);
                 clearAround(found);
                 const AffectedBombsInfo info = AffectedBombsInfo::GetInfo(found);
-                SimMove move;
+                SimMove& move = next();
                 move.Bomb = true;
                 move.Size = static_cast<int>(found.size());
                 // A lone rocket goes off under its own id.
                 move.Combo = info.ComboName == "rocket" ? chip->Meta->Id : info.ComboName;
                 if (info.Bomb1 && info.Bomb1->GetBombType() == BombType::Disco) move.Color = info.Bomb1Color();
                 move.Cells.emplace_back(x, y);
-                moves.push_back(std::move(move));
+                ++count;
                 continue;
             }
-            if (inGroup[y * m->w + x]) continue;
+            if (_inGroup[y * m->w + x]) continue;
+            if (!CanCountBeside(*cell)) {
+                _inGroup[y * m->w + x] = 1;
+                continue;
+            }
             controller.MathGetAffectedChips(found, cell, chip->Meta);
             found.push_back(cell);
             clearAround(found);
             found.pop_back();
-            SimMove move;
-            move.Size = GameplayFieldController::DirectDroppedCount(found);
+            const int size = GameplayFieldController::DirectDroppedCount(found);
+            if (size <= 1) {
+                _inGroup[y * m->w + x] = 1;
+                continue;
+            }
+            SimMove& move = next();
+            move.Size = size;
             for (ChipCell* c : found) {
                 if (c->Value && c->Value->IsSameMeta(chip->Meta)) {
-                    inGroup[c->y * m->w + c->x] = 1;
+                    _inGroup[c->y * m->w + c->x] = 1;
                     move.Cells.emplace_back(c->x, c->y);
                 } else {
                     move.Hits.emplace_back(c->x, c->y);
                 }
             }
-            if (move.Size <= 1) continue;
-            moves.push_back(std::move(move));
+            ++count;
         }
-    return moves;
+    return count;
 }
 
 std::optional<std::pair<int, int>> SimBot::Choose(GameplayFieldController& controller) {
-    const std::vector<SimMove> moves = FindMoves(controller);
-    if (moves.empty()) return std::nullopt;
+    const size_t count = Search(controller);
+    if (count == 0) return std::nullopt;
+    const std::vector<SimMove>& moves = _moves;
     auto pick = [this](int n) { return _random.Range(0, n); };
     if (_policy == SimPolicy::Random) {
-        const SimMove& move = moves[pick(static_cast<int>(moves.size()))];
+        const SimMove& move = moves[pick(static_cast<int>(count))];
         return move.Cells[pick(static_cast<int>(move.Cells.size()))];
     }
     const BoardView board(controller);
     // The best value; ties are broken by the bot's own draw so plays differ.
-    std::vector<size_t> best;
+    std::vector<size_t>& best = _best;
+    best.clear();
     double bestValue = -std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < moves.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const SimMove& move = moves[i];
         double value = 0;
         if (_policy == SimPolicy::Greedy) value = move.Bomb ? board.BombReach(move) : move.Size;

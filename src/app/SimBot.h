@@ -9,7 +9,10 @@
 
 namespace m2 {
 
+class Chip;
 class GameplayFieldController;
+template <class T>
+class Cell;
 
 // How the simulator's bot chooses its taps.
 enum class SimPolicy { Random, Greedy, Smart };
@@ -47,8 +50,17 @@ public:
     std::optional<std::pair<int, int>> Choose(GameplayFieldController& controller);
 
 private:
+    // Fills _moves from the front; returns how many it found.
+    size_t Search(GameplayFieldController& controller);
+
     SimPolicy _policy;
     eng::Random _random;
+    // Kept from turn to turn so that a search allocates nothing once they have grown.
+    std::vector<SimMove> _moves;
+    std::vector<std::pair<Chip*, bool>> _marks;
+    std::vector<char> _inGroup;
+    std::vector<Cell<Chip>*> _found;
+    std::vector<size_t> _best;
 };
 
 }  // namespace m2

@@ -50,14 +50,16 @@ const RectTransform* RectTransform::ParentRect(const GameObject* obj) {
 
 Vec2 RectTransform::Size() const {
     const RectTransform* p = ParentRect(Owner());
-    Vec2 ps = p ? p->Size() : Vec2{0, 0};
+    return SizeWithin(p ? p->Size() : Vec2{0, 0});
+}
+
+Vec2 RectTransform::SizeWithin(Vec2 ps) const {
     return {ps.x * (AnchorMax.x - AnchorMin.x) + SizeDelta.x, ps.y * (AnchorMax.y - AnchorMin.y) + SizeDelta.y};
 }
 
-Rect RectTransform::LocalRect() const {
-    Vec2 s = Size();
-    return {-Pivot.x * s.x, -Pivot.y * s.y, s.x, s.y};
-}
+Rect RectTransform::LocalRect() const { return RectOfSize(Size()); }
+
+Rect RectTransform::RectOfSize(Vec2 s) const { return {-Pivot.x * s.x, -Pivot.y * s.y, s.x, s.y}; }
 
 void RectTransform::Apply() {
     const RectTransform* p = ParentRect(Owner());

@@ -91,8 +91,12 @@ public:
     bool ClipChildren = false;
 
     Vec2 Size() const;
+    // The size within a parent rectangle of size `parentSize` (0, 0 without one).
+    Vec2 SizeWithin(Vec2 parentSize) const;
     // The rectangle in the object's own space (the pivot at the origin).
     Rect LocalRect() const;
+    // The same for a known size.
+    Rect RectOfSize(Vec2 size) const;
     // The rectangle in canvas space (ignores rotation).
     Rect WorldRect() const;
     // Recomputes the object's local position from the anchors; call after changing them.

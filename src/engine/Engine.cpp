@@ -19,6 +19,7 @@ GameObject* ViewTemplates::Instantiate(const std::string& name, GameObject* pare
 std::vector<std::string> ViewTemplates::Names() const {
     std::vector<std::string> n;
     for (const auto& [k, v] : _factories) n.push_back(k);
+    std::sort(n.begin(), n.end());
     return n;
 }
 

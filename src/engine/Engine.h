@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -15,6 +16,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Storage.h"
+#include "engine/StringHash.h"
 #include "engine/Task.h"
 #include "engine/Tween.h"
 
@@ -38,10 +40,12 @@ public:
     bool Has(const std::string& name) const { return _factories.count(name) != 0; }
     // Null when no template has that name.
     GameObject* Instantiate(const std::string& name, GameObject* parent);
+    // Sorted by name.
     std::vector<std::string> Names() const;
 
 private:
-    std::map<std::string, Factory> _factories;
+    // Hashed: every view and effect of a turn is made by name.
+    std::unordered_map<std::string, Factory, StringHash, std::equal_to<>> _factories;
 };
 
 // One game world: the scene, the frame loop and every service the game reaches the platform by.

@@ -21,13 +21,32 @@ bool CatchesPointer(const GameObject* o) {
     return false;
 }
 
-void HitWalk(GameObject* o, bool inUi, Vec2 p, GameObject*& hit) {
+// The walk carries down the point in the parent's space and the parent's rectangle size, so each
+// object finds both in one step instead of climbing to the root (the same arithmetic as
+// RectTransform::ContainsWorld, so the same answers).
+struct WalkFrom {
+    Vec3 Point;
+    Vec2 RectSize;  // (0, 0) when the parent has no rectangle
+};
+
+void HitWalk(GameObject* o, bool inUi, WalkFrom from, GameObject*& hit) {
     if (!o->ActiveSelf()) return;
     inUi = inUi || o->GetComponent<Canvas>() != nullptr;
-    const RectTransform* rt = inUi ? o->GetComponent<RectTransform>() : nullptr;
-    if (rt && rt->ContainsWorld(p) && CatchesPointer(o)) hit = o;
-    if (rt && rt->ClipChildren && !rt->ContainsWorld(p)) return;
-    for (GameObject* c : o->Children()) HitWalk(c, inUi, p, hit);
+    const RectTransform* own = o->GetComponent<RectTransform>();
+    const WalkFrom here{o->ParentToLocal(from.Point), own ? own->SizeWithin(from.RectSize) : Vec2{0, 0}};
+    if (inUi && own) {
+        const bool inside = own->RectOfSize(here.RectSize).Contains(here.Point.xy());
+        if (inside && CatchesPointer(o)) hit = o;
+        if (own->ClipChildren && !inside) return;
+    }
+    for (GameObject* c : o->Children()) HitWalk(c, inUi, here, hit);
+}
+
+void HitWalkFrom(GameObject* o, Vec2 canvasPoint, GameObject*& hit) {
+    const Vec3 world{canvasPoint.x, canvasPoint.y, 0};
+    const GameObject* parent = o->Parent();
+    const RectTransform* parentRect = RectTransform::ParentRect(o);
+    HitWalk(o, false, {parent ? parent->InverseTransformPoint(world) : world, parentRect ? parentRect->Size() : Vec2{0, 0}}, hit);
 }
 
 // The canvases below `root` (its own included) that a walk of its active objects meets, in the
@@ -112,7 +131,7 @@ GameObject* Input::HitTest(GameObject* sceneRoot, Vec2 canvasPoint) {
         return std::any_of(canvases.begin(), canvases.end(), [o](const Canvas* c) { return c->Owner() == o; });
     };
     if (ownsCanvas(sceneRoot)) {
-        HitWalk(sceneRoot, false, canvasPoint, hit);
+        HitWalkFrom(sceneRoot, canvasPoint, hit);
         return hit;
     }
     const GameObject* walked = nullptr;
@@ -122,7 +141,7 @@ GameObject* Input::HitTest(GameObject* sceneRoot, Vec2 canvasPoint) {
         bool nested = false;
         for (const GameObject* a = o->Parent(); a && a != sceneRoot && !nested; a = a->Parent()) nested = ownsCanvas(a);
         if (nested) continue;
-        HitWalk(o, false, canvasPoint, hit);
+        HitWalkFrom(o, canvasPoint, hit);
         walked = o;
     }
     return hit;

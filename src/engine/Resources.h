@@ -4,9 +4,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Sprite.h"
+#include "engine/StringHash.h"
 
 namespace eng {
 
@@ -45,7 +47,10 @@ private:
     std::vector<std::filesystem::path> _roots;
     std::deque<Sprite> _sprites;
     std::map<std::string, std::vector<const Sprite*>> _spriteFolders;
-    std::map<std::string, std::map<std::string, const Sprite*, std::less<>>> _spriteIndex;
+    // Hashed: pieces and effects look their sprites up by name as they are made.
+    std::unordered_map<std::string, std::unordered_map<std::string, const Sprite*, StringHash, std::equal_to<>>, StringHash,
+                       std::equal_to<>>
+        _spriteIndex;
 };
 
 }  // namespace eng

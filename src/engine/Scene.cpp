@@ -75,8 +75,11 @@ Vec3 GameObject::TransformPoint(Vec3 local) const {
 }
 
 Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
-    Vec3 q = _parent ? _parent->InverseTransformPoint(world) : world;
-    Vec3 r = RotateZ(q - LocalPosition, -LocalRotation);
+    return ParentToLocal(_parent ? _parent->InverseTransformPoint(world) : world);
+}
+
+Vec3 GameObject::ParentToLocal(Vec3 inParent) const {
+    Vec3 r = RotateZ(inParent - LocalPosition, -LocalRotation);
     return {LocalScale.x != 0 ? r.x / LocalScale.x : 0, LocalScale.y != 0 ? r.y / LocalScale.y : 0,
             LocalScale.z != 0 ? r.z / LocalScale.z : 0};
 }
@@ -149,7 +152,13 @@ GameObject* ObjectStore::Create(std::string name, GameObject* parent) {
         _slots.push_back({});
         _owned.emplace_back();
     }
-    auto obj = std::unique_ptr<GameObject>(new GameObject());
+    std::unique_ptr<GameObject> obj;
+    if (!_spare.empty()) {
+        obj = std::move(_spare.back());
+        _spare.pop_back();
+    } else {
+        obj = std::unique_ptr<GameObject>(new GameObject());
+    }
     obj->Name = std::move(name);
     obj->_engine = &_engine;
     obj->_store = this;
@@ -200,14 +209,29 @@ void ObjectStore::Purge() {
     while (!_graveyard.empty()) {
         auto batch = std::move(_graveyard);
         _graveyard.clear();
-        batch.clear();
+        for (auto& obj : batch) Recycle(std::move(obj));
     }
 }
 
-GameObject* ObjectStore::Get(uint32_t index, uint32_t gen) const {
-    if (index >= _slots.size()) return nullptr;
-    const Slot& s = _slots[index];
-    return s.gen == gen ? s.obj : nullptr;
+void ObjectStore::Recycle(std::unique_ptr<GameObject> obj) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Freed for real, so that a use after the end of the frame is caught.
+    obj.reset();
+#else
+    // Turns make and destroy thousands of objects (pieces, effects, their parts): their memory and
+    // the room of their lists are used again instead of going back to the heap.
+    obj->_components.clear();
+    if (_spare.size() >= kMaxSpare) return;
+    obj->LocalPosition = {};
+    obj->LocalRotation = 0;
+    obj->LocalScale = Vec3::One();
+    obj->TaskCount = 0;
+    obj->_alive = true;
+    obj->_active = true;
+    obj->_parent = nullptr;
+    obj->_children.clear();
+    _spare.push_back(std::move(obj));
+#endif
 }
 
 }  // namespace eng

@@ -111,6 +111,8 @@ public:
     Vec3 LossyScale() const;
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
+    // One step of InverseTransformPoint: a point of the parent's space in this object's space.
+    Vec3 ParentToLocal(Vec3 inParent) const;
 
     // A direct child by name, or a path of names separated by '/'. Null when missing.
     GameObject* Find(std::string_view path) const;
@@ -189,6 +191,8 @@ public:
 
 private:
     void DestroyRecursive(GameObject* obj);
+    void Recycle(std::unique_ptr<GameObject> obj);
+    static constexpr size_t kMaxSpare = 4096;
     struct Slot {
         GameObject* obj = nullptr;
         uint32_t gen = 1;
@@ -198,8 +202,16 @@ private:
     std::vector<uint32_t> _free;
     std::vector<std::unique_ptr<GameObject>> _owned;  // indexed like _slots
     std::vector<std::unique_ptr<GameObject>> _graveyard;
+    std::vector<std::unique_ptr<GameObject>> _spare;  // destroyed and purged, ready for Create
     size_t _live = 0;
 };
+
+// Inline: every handle, task owner and tween target is checked through here, many times a frame.
+inline GameObject* ObjectStore::Get(uint32_t index, uint32_t gen) const {
+    if (index >= _slots.size()) return nullptr;
+    const Slot& s = _slots[index];
+    return s.gen == gen ? s.obj : nullptr;
+}
 
 inline GameObject* ObjRef::Get() const { return _store ? _store->Get(_index, _gen) : nullptr; }
 

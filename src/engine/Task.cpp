@@ -185,10 +185,15 @@ void Scheduler::StopSlot(uint32_t slot) {
 
 void Scheduler::StopOwnedBy(const GameObject* owner) {
     // The owner is already destroyed (its ref is dead); compare by the object's identity instead.
-    for (uint32_t slot : std::vector<uint32_t>(_order)) {
+    // By index: a stopped task's locals may start tasks, which only append. The owner counts its
+    // tasks, so the walk ends once the last of them is found.
+    int left = owner->TaskCount;
+    for (size_t i = 0; i < _order.size() && left > 0; ++i) {
+        const uint32_t slot = _order[i];
         State* st = _slots[slot].get();
-        if (!st->alive || !st->hasOwner) continue;
-        if (st->ownerPtr == owner) StopSlot(slot);
+        if (!st->alive || !st->hasOwner || st->ownerPtr != owner) continue;
+        --left;
+        StopSlot(slot);
     }
 }
 

@@ -158,9 +158,7 @@ TweenRef TweenManager::Make(TweenProp prop, GameObject* target, void* component,
         _slots.push_back(std::make_unique<Data>());
     }
     Data& d = *_slots[slot];
-    uint32_t gen = d.gen;
-    d = Data{};
-    d.gen = gen;
+    Reset(d);
     d.alive = true;
     d.prop = prop;
     d.hasTarget = target != nullptr;
@@ -169,7 +167,29 @@ TweenRef TweenManager::Make(TweenProp prop, GameObject* target, void* component,
     d.duration = duration < 0 ? 0 : duration;
     _order.push_back(slot);
     ++_created;
-    return TweenRef(this, slot, gen);
+    return TweenRef(this, slot, d.gen);
+}
+
+void TweenManager::Reset(Data& d) {
+    // Field by field: assigning a whole new Data costs more than the tween's whole life in
+    // some turns. A released slot holds no callbacks any more, so these are cheap.
+    d.alive = d.started = d.paused = d.unscaled = d.relative = d.fromSet = d.inSequence = d.completeFired = false;
+    d.prop = TweenProp::Float;
+    d.target = {};
+    d.hasTarget = false;
+    d.component = nullptr;
+    for (int i = 0; i < 4; ++i) d.from[i] = d.to[i] = 0;
+    d.ease = Ease::OutQuad;
+    d.curve = nullptr;
+    d.delay = d.duration = 0;
+    d.loops = 1;
+    d.loopType = LoopType::Restart;
+    d.elapsed = 0;
+    d.position = -1;
+    d.setter = nullptr;
+    d.onStart = d.onUpdate = d.onComplete = d.onKill = nullptr;
+    d.children.clear();
+    d.seqDuration = d.lastAppendStart = 0;
 }
 
 static void SetTo(float* to, Vec3 v) { to[0] = v.x; to[1] = v.y; to[2] = v.z; }
@@ -352,7 +372,12 @@ bool TweenManager::Goto(uint32_t slot, double pos) {
     if (!d->started) {
         d->started = true;
         Capture(*d);
-        Call(d->onStart);
+        // Fires once: taken rather than copied.
+        if (d->onStart) {
+            auto onStart = std::move(d->onStart);
+            d->onStart = nullptr;
+            onStart();
+        }
         d = Get(slot, gen);
         if (!d) return false;
     }
@@ -497,7 +522,10 @@ void TweenManager::Update(float dt, float unscaledDt) {
         if (!d || !done) continue;
         if (!d->completeFired) {
             d->completeFired = true;
-            Call(d->onComplete);
+            // Taken rather than copied: the tween is released right after, whatever it does.
+            auto onComplete = std::move(d->onComplete);
+            d->onComplete = nullptr;
+            if (onComplete) onComplete();
         }
         if (Get(slot, gen)) Release(slot, false);
     }

@@ -119,6 +119,7 @@ private:
         float start = 0;
         std::function<void()> callback;
     };
+    // Every field but gen is set back by Reset when a slot is reused: keep the two together.
     struct Data {
         uint32_t gen = 1;
         bool alive = false;
@@ -149,6 +150,7 @@ private:
     };
 
     TweenRef Make(TweenProp prop, GameObject* target, void* component, float duration);
+    static void Reset(Data& d);
     Data* Get(uint32_t slot, uint32_t gen);
     const Data* Get(uint32_t slot, uint32_t gen) const;
     bool TargetAlive(const Data& d) const;
