@@ -6,6 +6,7 @@
 #include "app/AppOptions.h"
 #include "app/PlayCommand.h"
 #include "app/Replay.h"
+#include "app/Screenshot.h"
 #include "app/SimCommand.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     m2::AddPlayCommand(app, options, run);
     m2::AddReplayCommand(app, options, run);
     m2::AddSimCommand(app, options, run);
+    m2::AddScreenshotCommand(app, options, run);
 
     try {
         app.parse(argc, argv);

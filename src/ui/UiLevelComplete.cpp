@@ -67,8 +67,9 @@ void UiLevelCompleteNew::Build() {
     ScoreText = MakeText(score->Owner(), "Text", RectSpec::Fill(14), "0", TextStyle::Dark(style::Heading, true));
     eng::GameObject* chest = MakeNode(Panel, "Chest", RectSpec::At(anchor::Top, {0, -830}, {600, 170}));
     MakeImage(chest, "Icon", RectSpec::At(anchor::Left, {80, 0}, {150, 150}), "chest_stars");
-    ChestText = MakeText(chest, "Text", RectSpec{{0, 0}, {1, 1}, {40, 0}, {-180, 0}}, {}, TextStyle::Dark(style::Heading, true));
-    ChestBtn = MakeButton(chest, "ChestBtn", RectSpec::At(anchor::Right, {-100, 0}, {200, 110}), "button_orange", "complete.open",
+    // The counter sits between the icon and the button, which is wide enough for "open" in Russian.
+    ChestText = MakeText(chest, "Text", RectSpec{{0, 0}, {1, 1}, {-40, 0}, {-400, 0}}, {}, TextStyle::Dark(style::Heading, true));
+    ChestBtn = MakeButton(chest, "ChestBtn", RectSpec::At(anchor::Right, {-120, 0}, {240, 110}), "button_orange", "complete.open",
                           TextStyle::Bright(style::Body));
     ChestBtn->OnClick([this] {
         if (CbChest) CbChest();

@@ -57,7 +57,7 @@ void UiMainScreen::Build() {
         if (ev == "set_text") SetPlayBtnTxt();
     });
 
-    EditorBtn = MakeButton(o, "EditorBtn", RectSpec::At(anchor::TopLeft, {110, -250}, {180, 100}), "button_violet", "main.editor",
+    EditorBtn = MakeButton(o, "EditorBtn", RectSpec::At(anchor::TopLeft, {135, -250}, {230, 100}), "button_violet", "main.editor",
                            TextStyle::Bright(style::Small));
     EditorBtn->Owner()->SetActive(false);
 }

@@ -23,6 +23,7 @@ public:
         int Width = 0, Height = 0;
         float PixelSize = 0;  // the size it was finally set in (after shrinking)
         int Lines = 0;
+        int Outline = 0;      // pixels the outline adds on every side of the glyphs
     };
 
     explicit TextRenderer(SDL_Renderer* renderer);
