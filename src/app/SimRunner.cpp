@@ -73,6 +73,8 @@ uint64_t SimPlaySeed(uint64_t runSeed, size_t level, int play) {
     return SplitMix(SplitMix(SplitMix(runSeed) ^ static_cast<uint64_t>(level)) ^ static_cast<uint64_t>(play));
 }
 
+uint64_t SimBotSeed(uint64_t playSeed) { return SplitMix(~playSeed); }
+
 long long SimRun::Taps() const {
     long long n = 0;
     for (const auto& p : Plays) n += static_cast<long long>(p.Taps.size());
@@ -120,7 +122,11 @@ SimPlayResult PlayOn(ReplaySession& session, bool fresh, const SimOptions& optio
         if (fresh) session.Start(CopyLevel(level));
         else session.Restart(CopyLevel(level), seed);
         check();
-        if (!session.Settle(options.SettleLimit)) throw eng::Error("the level did not settle within " + limit);
+        // A play that does not settle has usually raised first: that is what is reported then.
+        if (!session.Settle(options.SettleLimit)) {
+            check();
+            throw eng::Error("the level did not settle within " + limit);
+        }
         check();
 
         // Reshuffles are told by their sound; nothing else of a play without boosters makes it.
@@ -150,7 +156,10 @@ SimPlayResult PlayOn(ReplaySession& session, bool fresh, const SimOptions& optio
             where = "after tap " + std::to_string(result.Taps.size());
             // A winning tap's settling plays the finale too, as the replay does.
             session.Tap(move->first, move->second);
-            if (!session.Settle(options.SettleLimit)) throw eng::Error("the play did not settle within " + limit);
+            if (!session.Settle(options.SettleLimit)) {
+                check();
+                throw eng::Error("the play did not settle within " + limit);
+            }
             check();
             countReshuffles();
         }
@@ -255,7 +264,7 @@ SimRun RunSimPlays(const SimOptions& options, const AppOptions& app) {
             const size_t level = i / perLevel;
             const int play = static_cast<int>(i % perLevel);
             const uint64_t seed = SimPlaySeed(options.Seed, level, play);
-            SimPlayResult r = worker.Play(options.LevelFiles[level], *levels[level], seed, SplitMix(~seed));
+            SimPlayResult r = worker.Play(options.LevelFiles[level], *levels[level], seed, SimBotSeed(seed));
             r.Level = level;
             r.Play = play;
             run.Plays[i] = std::move(r);

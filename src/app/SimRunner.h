@@ -54,6 +54,8 @@ struct SimPlayResult {
 
 // The seed of a play: the same for a run seed, level and play whatever the thread count.
 uint64_t SimPlaySeed(uint64_t runSeed, size_t level, int play);
+// The seed of the bot's own choices in the play of that seed.
+uint64_t SimBotSeed(uint64_t playSeed);
 
 // Plays one level headless from its start with the bot, the way `match2 replay` plays a script:
 // a tap, then frames until the board has settled, until the level ends; a win plays its finale.

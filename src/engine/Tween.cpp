@@ -394,19 +394,24 @@ bool TweenManager::Goto(uint32_t slot, double pos) {
     } else if (reached) {
         cycle = d->loops - 1;
         local = cycleDur;
+    } else if (d->loops == 1) {
+        // Most tweens play once: short of the end, pos lies in the first cycle.
+        cycle = 0;
+        local = pos;
     } else {
         cycle = static_cast<int>(std::floor(pos / cycleDur));
         local = pos - static_cast<double>(cycle) * cycleDur;
     }
-    double prevPos = d->position;
-    int prevCycle = 0;
-    double prevLocal = -1;
-    if (prevPos >= 0 && cycleDur > 0) {
-        prevCycle = std::min(static_cast<int>(std::floor(prevPos / cycleDur)), finite ? d->loops - 1 : INT32_MAX);
-        prevLocal = prevPos - static_cast<double>(prevCycle) * cycleDur;
-    }
+    const double prevPos = d->position;
     d->position = pos;
     if (d->prop == TweenProp::Sequence) {
+        // Where the last step left the sequence, for the callbacks its playhead crosses.
+        int prevCycle = 0;
+        double prevLocal = -1;
+        if (prevPos >= 0 && cycleDur > 0) {
+            prevCycle = std::min(static_cast<int>(std::floor(prevPos / cycleDur)), finite ? d->loops - 1 : INT32_MAX);
+            prevLocal = prevPos - static_cast<double>(prevCycle) * cycleDur;
+        }
         SequenceGoto(*d, prevLocal, local, cycle, prevPos < 0 ? -1 : prevCycle);
         d = Get(slot, gen);
         if (!d) return false;

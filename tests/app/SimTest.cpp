@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "EngineFixture.h"
+#include "app/Replay.h"
+#include "app/SimBot.h"
+#include "app/SimCommand.h"
+#include "app/SimReport.h"
+#include "app/SimRunner.h"
+#include "core/Json.h"
+#include "core/LevelData.h"
+#include "core/LevelMeta.h"
+#include "engine/Error.h"
+#include "match/ChipsField.h"
+#include "match/GameplayFieldController.h"
+
+using namespace m2;
+
+namespace {
+
+std::vector<std::string> ShippedLevels(const char* folder) {
+    std::vector<std::string> out;
+    const auto dir = std::filesystem::path(MATCH2_CONTENT_DIR) / folder / "Configs" / "Levels";
+    if (std::filesystem::exists(dir))
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().extension() == ".json") out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// What must come out the same for two plays that are the same play.
+std::string PlayKey(const SimPlayResult& p) {
+    std::ostringstream s;
+    s << p.Seed << " " << static_cast<int>(p.Result) << " " << p.MovesLeft << " " << p.Reshuffles << " " << p.Capped << " |";
+    for (auto [x, y] : p.Taps) s << " " << x << "," << y;
+    s << " |";
+    for (const auto& [id, n] : p.TargetsLeft) s << " " << id << "=" << n;
+    s << " | " << p.Error;
+    return s.str();
+}
+
+std::string TapsText(const SimPlayResult& p) {
+    std::string s;
+    for (auto [x, y] : p.Taps) s += std::to_string(x) + "," + std::to_string(y) + " ";
+    return s;
+}
+
+class SimTest : public testsupport::EngineFixture {
+protected:
+    std::string Write(const std::string& name, const std::string& text) {
+        auto p = _dir.Path() / name;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    // Four colours, a box that a group beside it breaks, a box that turns into a piece the
+    // catalogue lacks, the bombs.
+    std::string Config() {
+        Write("cfg/chips_meta.json", R"({
+          "red": {"Type": "chip", "Subtype": "red", "DropDirectly": true, "MustMatchType": true, "MustMatchSubType": true,
+                  "DropByExplosion": true, "NeedMatchCount": 1, "ImageNameList": ["red"], "FlyToTarget": {"Type": "Self"}},
+          "blue": {"Type": "chip", "Subtype": "blue", "DropDirectly": true, "MustMatchType": true, "MustMatchSubType": true,
+                   "DropByExplosion": true, "NeedMatchCount": 1, "ImageNameList": ["blue"], "FlyToTarget": {"Type": "Self"}},
+          "green": {"Type": "chip", "Subtype": "green", "DropDirectly": true, "MustMatchType": true, "MustMatchSubType": true,
+                    "DropByExplosion": true, "NeedMatchCount": 1, "ImageNameList": ["green"]},
+          "yellow": {"Type": "chip", "Subtype": "yellow", "DropDirectly": true, "MustMatchType": true, "MustMatchSubType": true,
+                     "DropByExplosion": true, "NeedMatchCount": 1, "ImageNameList": ["yellow"]},
+          "box": {"Type": "box", "DropByNeighbour": true, "DropByExplosion": true, "Unmovable": true, "NeedMatchCount": 1,
+                  "ImageNameList": ["box"]},
+          "cursed_box": {"Type": "box", "DropByNeighbour": true, "Unmovable": true, "NeedMatchCount": 1, "ImageNameList": ["box"],
+                         "OnDropTurnInto": {"Id": "ghost"}},
+          "vrocket": {"Type": "bomb", "Subtype": "v_rocket", "DropDirectly": true, "MustMatchType": true, "DropByExplosion": true, "NeedMatchCount": 1,
+                      "ImageNameList": ["vrocket"]},
+          "hrocket": {"Type": "bomb", "Subtype": "h_rocket", "DropDirectly": true, "MustMatchType": true, "DropByExplosion": true, "NeedMatchCount": 1,
+                      "ImageNameList": ["hrocket"]},
+          "bomb": {"Type": "bomb", "Subtype": "square_bomb", "DropDirectly": true, "MustMatchType": true, "DropByExplosion": true, "NeedMatchCount": 1,
+                   "ImageNameList": ["bomb"]},
+          "red_disco": {"Type": "bomb", "Subtype": "red_disco", "DropDirectly": true, "MustMatchType": true, "DropByExplosion": true, "NeedMatchCount": 1,
+                        "ImageNameList": ["red_disco"]},
+          "blue_disco": {"Type": "bomb", "Subtype": "blue_disco", "DropDirectly": true, "MustMatchType": true, "DropByExplosion": true,
+                         "NeedMatchCount": 1, "ImageNameList": ["blue_disco"]},
+          "green_disco": {"Type": "bomb", "Subtype": "green_disco", "DropDirectly": true, "MustMatchType": true, "DropByExplosion": true,
+                          "NeedMatchCount": 1, "ImageNameList": ["green_disco"]},
+          "yellow_disco": {"Type": "bomb", "Subtype": "yellow_disco", "DropDirectly": true, "MustMatchType": true, "DropByExplosion": true,
+                           "NeedMatchCount": 1, "ImageNameList": ["yellow_disco"]}
+        })");
+        Write("cfg/targets_meta.json", R"({"red": {"ByType": "chip", "BySubtype": "red", "Image": "red"},
+          "blue": {"ByType": "chip", "BySubtype": "blue", "Image": "blue"}, "box": {"ByType": "box", "Image": "box"}})");
+        return (_dir.Path() / "cfg").string();
+    }
+    // A level of the four colours with a red target.
+    std::string OpenLevel(int moves = 12) {
+        return Write("open.json", R"({"RestrictionType": "moves", "RestrictionValue": )" + std::to_string(moves) + R"(,
+          "TargetsIdCount": [{"TargetId": "red", "Count": 25}],
+          "Field": {"W": 6, "H": 6, "List": [["any", "any", "any", "any", "any", "any"], ["any", "any", "any", "any", "any", "any"],
+                                             ["any", "any", "any", "any", "any", "any"], ["any", "any", "any", "any", "any", "any"],
+                                             ["any", "any", "any", "any", "any", "any"], ["any", "any", "any", "any", "any", "any"]]},
+          "GenerateList": [{"Id": "red", "Weight": 10}, {"Id": "blue", "Weight": 10}, {"Id": "green", "Weight": 10},
+                           {"Id": "yellow", "Weight": 10}]})");
+    }
+    SimOptions Options(std::vector<std::string> levels, int plays) {
+        SimOptions o;
+        o.ConfigDir = Config();
+        o.LevelFiles = std::move(levels);
+        o.Plays = plays;
+        o.Threads = 1;
+        o.Seed = 5;
+        return o;
+    }
+    // A session on a level written inline, started and settled.
+    std::unique_ptr<ReplaySession> Session(const std::string& levelText) {
+        ReplayOptions o;
+        o.ConfigDir = Config();
+        o.LevelFile = Write("board.json", levelText);
+        auto s = std::make_unique<ReplaySession>(o, AppOptions{});
+        s->Start(s->ReadLevel(o.LevelFile));
+        EXPECT_TRUE(s->Settle(30));
+        return s;
+    }
+
+    testsupport::TempDir _dir;
+};
+
+// A fixed board: nothing is drawn while it is read.
+const char* kBoard = R"({"RestrictionType": "moves", "RestrictionValue": 9,
+  "TargetsIdCount": [{"TargetId": "blue", "Count": 9}],
+  "Field": {"W": 5, "H": 4, "List": [["red",    "red",    "red",    "green",  "yellow"],
+                                     ["blue",   "box",    "yellow", "green",  "red"],
+                                     ["blue",   "blue",   "red",    "yellow", "vrocket"],
+                                     ["green",  "yellow", "blue",   "bomb",   "hrocket"]]},
+  "GenerateList": [{"Id": "green", "Weight": 1}]})";
+
+TEST_F(SimTest, MovesAreTheGroupsOfTwoOrMoreOnceEachAndEveryBombWithWhatItSetsOff) {
+    auto session = Session(kBoard);
+    const std::vector<SimMove> moves = SimBot::FindMoves(session->Controller());
+    std::set<std::string> seen;
+    for (const SimMove& m : moves) {
+        std::ostringstream s;
+        if (m.Bomb) s << "bomb " << m.Combo << " x" << m.Size << " at " << m.Cells[0].first << "," << m.Cells[0].second;
+        else {
+            std::vector<std::pair<int, int>> cells = m.Cells;
+            std::sort(cells.begin(), cells.end());
+            s << "group " << m.Size << ":";
+            for (auto [x, y] : cells) s << " " << x << "," << y;
+            s << " hits " << m.Hits.size();
+        }
+        EXPECT_TRUE(seen.insert(s.str()).second) << "twice: " << s.str();
+    }
+    const std::set<std::string> expected = {
+        "group 3: 0,0 1,0 2,0 hits 1",  // the box below is hit
+        "group 3: 0,1 0,2 1,2 hits 1",
+        "group 2: 3,0 3,1 hits 0",
+        // The bomb touches the vertical rocket, the rocket both: each tap sets off the three.
+        "bomb bomb-rocket x3 at 3,3",
+        "bomb bomb-rocket x3 at 4,2",
+        "bomb bomb-rocket x3 at 4,3",
+    };
+    EXPECT_EQ(seen, expected);
+    // The search leaves the pieces' visit marks as it found them.
+    std::vector<bool> before;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) before.push_back(session->Field().GetCell(x, y)->Value->Visited);
+    SimBot::FindMoves(session->Controller());
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(session->Field().GetCell(x, y)->Value->Visited, before[y * 5 + x]) << x << "," << y;
+}
+
+TEST_F(SimTest, PoliciesChooseTheirMoves) {
+    auto session = Session(R"({"RestrictionType": "moves", "RestrictionValue": 9,
+      "TargetsIdCount": [{"TargetId": "blue", "Count": 9}],
+      "Field": {"W": 5, "H": 3, "List": [["red",  "red",  "red",   "red",   "yellow"],
+                                         ["blue", "blue", "green", "yellow", "green"],
+                                         ["yellow", "green", "yellow", "green", "yellow"]]},
+      "GenerateList": [{"Id": "green", "Weight": 1}]})");
+    GameplayFieldController& c = session->Controller();
+    // Greedy: the four reds; smart: the two blues the target needs.
+    const auto greedy = SimBot(SimPolicy::Greedy, 1).Choose(c);
+    ASSERT_TRUE(greedy);
+    EXPECT_EQ(greedy->second, 0);
+    const auto smart = SimBot(SimPolicy::Smart, 1).Choose(c);
+    ASSERT_TRUE(smart);
+    EXPECT_EQ(smart->second, 1);
+    EXPECT_LT(smart->first, 2);
+    // Random: only ever one of the two groups, and both come up.
+    std::set<int> rows;
+    SimBot random(SimPolicy::Random, 9);
+    for (int i = 0; i < 40; ++i) {
+        const auto m = random.Choose(c);
+        ASSERT_TRUE(m);
+        EXPECT_TRUE((m->second == 0 && m->first < 4) || (m->second == 1 && m->first < 2)) << m->first << "," << m->second;
+        rows.insert(m->second);
+    }
+    EXPECT_EQ(rows, (std::set<int>{0, 1}));
+}
+
+TEST_F(SimTest, SmartSetsOffTouchingBombsOverTargetsAndGreedyWhatReachesMost) {
+    auto session = Session(R"({"RestrictionType": "moves", "RestrictionValue": 9,
+      "TargetsIdCount": [{"TargetId": "red", "Count": 9}],
+      "Field": {"W": 5, "H": 3, "List": [["red",    "red",     "blue",    "green",  "bomb"],
+                                         ["yellow", "green",   "green",   "yellow", "green"],
+                                         ["red",    "vrocket", "hrocket", "red",    "red"]]},
+      "GenerateList": [{"Id": "green", "Weight": 1}]})");
+    GameplayFieldController& c = session->Controller();
+    // The touching rockets make a cross: tapped at (1, 2) it takes the row of reds and the red above.
+    const auto smart = SimBot(SimPolicy::Smart, 1).Choose(c);
+    ASSERT_TRUE(smart);
+    EXPECT_EQ(*smart, std::make_pair(1, 2));
+    // Seven cells for the cross from either rocket, four for the lone bomb, two for any group.
+    const auto greedy = SimBot(SimPolicy::Greedy, 1).Choose(c);
+    ASSERT_TRUE(greedy);
+    EXPECT_EQ(greedy->second, 2);
+    EXPECT_TRUE(greedy->first == 1 || greedy->first == 2) << greedy->first;
+}
+
+TEST_F(SimTest, PlaysOnOneSessionAreThePlaysOfNewSessionsAndOfAnyThreadCount) {
+    SimOptions o;
+    for (const auto& f : ShippedLevels("v2"))
+        for (const char* name : {"0004.json", "0019.json", "0020.json"})
+            if (std::filesystem::path(f).filename() == name) o.LevelFiles.push_back(f);
+    ASSERT_EQ(o.LevelFiles.size(), 3u);
+    o.Plays = 3;
+    o.Threads = 1;
+    o.Seed = 5;
+    const SimRun one = RunSimPlays(o, AppOptions{});
+    ASSERT_EQ(one.Plays.size(), 9u);
+    for (const SimPlayResult& p : one.Plays) {
+        ASSERT_NE(p.Result, SimPlayResult::Outcome::Failed) << p.Error;
+        EXPECT_FALSE(p.Taps.empty());
+        EXPECT_EQ(p.Seed, SimPlaySeed(o.Seed, p.Level, p.Play));
+    }
+    // Every play again, each on a session of its own.
+    std::vector<std::shared_ptr<LevelMeta>> metas;
+    {
+        ReplayOptions r;
+        r.LevelFile = o.LevelFiles.front();
+        ReplaySession reader(r, AppOptions{});
+        for (const auto& f : o.LevelFiles) metas.push_back(reader.ReadLevel(f));
+    }
+    for (const SimPlayResult& p : one.Plays) {
+        SimPlayResult again = PlaySimLevel(o, AppOptions{}, o.LevelFiles[p.Level], *metas[p.Level], p.Seed, SimBotSeed(p.Seed));
+        EXPECT_EQ(PlayKey(again), PlayKey(p)) << o.LevelFiles[p.Level] << " play " << p.Play;
+    }
+    o.Threads = 3;
+    const SimRun three = RunSimPlays(o, AppOptions{});
+    ASSERT_EQ(three.Plays.size(), one.Plays.size());
+    for (size_t i = 0; i < one.Plays.size(); ++i) EXPECT_EQ(PlayKey(three.Plays[i]), PlayKey(one.Plays[i])) << i;
+    EXPECT_EQ(three.Threads, 3);
+}
+
+TEST_F(SimTest, APlayIsTheReplayOfItsSeedAndTaps) {
+    SimOptions o = Options({OpenLevel()}, 2);
+    const SimRun run = RunSimPlays(o, AppOptions{});
+    for (const SimPlayResult& p : run.Plays) {
+        ASSERT_NE(p.Result, SimPlayResult::Outcome::Failed) << p.Error;
+        ReplayOptions r;
+        r.ConfigDir = o.ConfigDir;
+        r.LevelFile = o.LevelFiles[0];
+        r.Seed = p.Seed;
+        r.Step = o.Step;
+        r.Taps = TapsText(p);
+        r.Json = true;
+        std::ostringstream out, err;
+        ASSERT_EQ(RunReplay(r, AppOptions{}, out, err), 0) << err.str();
+        const Json j = Json::parse(out.str());
+        EXPECT_EQ(j["end"], p.Result == SimPlayResult::Outcome::Win ? Json("win") : Json("lose"));
+        EXPECT_EQ(j["targets"][0]["Count"].get<int>(), p.TargetsLeft.at(0).second);
+    }
+}
+
+TEST_F(SimTest, AFailedPlayIsReportedAsAReplayScriptThatFailsTheSameWayAndTheRunGoesOn) {
+    const std::string cursed = Write("cursed.json", R"({"RestrictionType": "moves", "RestrictionValue": 5,
+      "TargetsIdCount": [{"TargetId": "red", "Count": 30}],
+      "Field": {"W": 3, "H": 2, "List": [["red", "red", "cursed_box"], ["blue", "blue", "blue"]]},
+      "GenerateList": [{"Id": "red", "Weight": 1}, {"Id": "blue", "Weight": 1}]})");
+    SimOptions o = Options({cursed, OpenLevel()}, 2);
+    const SimRun run = RunSimPlays(o, AppOptions{});
+    ASSERT_EQ(run.Plays.size(), 4u);
+    for (int i = 0; i < 2; ++i) {
+        const SimPlayResult& p = run.Plays[i];
+        ASSERT_EQ(p.Result, SimPlayResult::Outcome::Failed);
+        EXPECT_EQ(p.Taps.size(), 1u);
+        EXPECT_NE(p.Error.find("after tap 1"), std::string::npos) << p.Error;
+        EXPECT_NE(p.Error.find("ghost"), std::string::npos) << p.Error;
+        // The script replays the failure.
+        const std::string script = SimReplayScript(o, p);
+        EXPECT_EQ(script.rfind("# match2 replay --level " + cursed + " --seed " + std::to_string(p.Seed), 0), 0u) << script;
+        ReplayOptions r;
+        r.ConfigDir = o.ConfigDir;
+        r.LevelFile = cursed;
+        r.Seed = p.Seed;
+        r.Step = o.Step;
+        r.ScriptFile = Write("failed.txt", script);
+        std::ostringstream out, err;
+        EXPECT_EQ(RunReplay(r, AppOptions{}, out, err), 2);
+        EXPECT_NE(err.str().find("ghost"), std::string::npos) << err.str();
+    }
+    // The other level still played, on a session built anew after the failures.
+    for (int i = 2; i < 4; ++i) EXPECT_NE(run.Plays[i].Result, SimPlayResult::Outcome::Failed) << run.Plays[i].Error;
+
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSim(o, AppOptions{}, "", false, out, err), 1);
+    EXPECT_NE(out.str().find("failed: " + cursed + " play 0 seed"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("  tap "), std::string::npos) << out.str();
+}
+
+TEST_F(SimTest, APlayThatNeverSettlesIsReportedWithItsTaps) {
+    SimOptions o = Options({OpenLevel()}, 1);
+    // Longer than the new board's fade-in (0.6 s), shorter than any turn.
+    o.SettleLimit = 0.8;
+    const SimRun run = RunSimPlays(o, AppOptions{});
+    ASSERT_EQ(run.Plays.size(), 1u);
+    const SimPlayResult& p = run.Plays[0];
+    EXPECT_EQ(p.Result, SimPlayResult::Outcome::Failed);
+    EXPECT_NE(p.Error.find("did not settle"), std::string::npos) << p.Error;
+    EXPECT_EQ(p.Taps.size(), 1u);
+}
+
+TEST_F(SimTest, ALevelWithoutAMoveLimitStopsAfterTheTapLimit) {
+    const std::string endless = Write("endless.json", R"({"RestrictionType": "time", "RestrictionValue": 1,
+      "TargetsIdCount": [{"TargetId": "red", "Count": 100000}],
+      "Field": {"W": 4, "H": 4, "List": [["any", "any", "any", "any"], ["any", "any", "any", "any"],
+                                         ["any", "any", "any", "any"], ["any", "any", "any", "any"]]},
+      "GenerateList": [{"Id": "red", "Weight": 1}, {"Id": "blue", "Weight": 1}]})");
+    SimOptions o = Options({endless}, 1);
+    o.MaxTaps = 6;
+    const SimRun run = RunSimPlays(o, AppOptions{});
+    const SimPlayResult& p = run.Plays.at(0);
+    EXPECT_EQ(p.Result, SimPlayResult::Outcome::Lose) << p.Error;
+    EXPECT_TRUE(p.Capped);
+    EXPECT_EQ(p.Taps.size(), 6u);
+}
+
+TEST_F(SimTest, WilsonIntervalOfWins) {
+    struct Case {
+        int Wins, Plays;
+        double Low, High;
+    };
+    const Case cases[] = {{0, 0, 0, 1}, {0, 10, 0, 0.2775}, {5, 10, 0.2366, 0.7634}, {10, 10, 0.7225, 1}, {80, 100, 0.7112, 0.8666}};
+    for (const Case& c : cases) {
+        const auto [low, high] = WilsonInterval(c.Wins, c.Plays);
+        EXPECT_NEAR(low, c.Low, 1e-4) << c.Wins << "/" << c.Plays;
+        EXPECT_NEAR(high, c.High, 1e-4) << c.Wins << "/" << c.Plays;
+    }
+}
+
+TEST_F(SimTest, SummaryCountsWinsMovesLeftTheBestTwentiethTargetsAtALossAndReshuffles) {
+    SimOptions o;
+    o.LevelFiles = {"a.json"};
+    SimRun run;
+    // 40 plays: 30 wins with 1..30 moves left, 9 losses, 1 failure.
+    for (int i = 0; i < 40; ++i) {
+        SimPlayResult p;
+        p.Play = i;
+        p.Reshuffles = i % 2;
+        p.Taps.resize(10);
+        if (i < 30) {
+            p.Result = SimPlayResult::Outcome::Win;
+            p.MovesLeft = i + 1;
+        } else if (i < 39) {
+            p.Result = SimPlayResult::Outcome::Lose;
+            p.TargetsLeft = {{"red", i - 29}, {"box", 2}};
+        } else {
+            p.Result = SimPlayResult::Outcome::Failed;
+        }
+        run.Plays.push_back(p);
+    }
+    const auto s = SummarizeSimRun(o, run).at(0);
+    EXPECT_EQ(s.Plays, 40);
+    EXPECT_EQ(s.Wins, 30);
+    EXPECT_EQ(s.Losses, 9);
+    EXPECT_EQ(s.Failed, 1);
+    EXPECT_NEAR(s.WinRate, 30.0 / 39, 1e-12);
+    ASSERT_TRUE(s.MovesLeftMean);
+    EXPECT_NEAR(*s.MovesLeftMean, 15.5, 1e-12);
+    // The best 5% of 39 decided plays are two: 30 and 29 moves left.
+    ASSERT_TRUE(s.MovesLeftBest5);
+    EXPECT_NEAR(*s.MovesLeftBest5, 29.5, 1e-12);
+    ASSERT_TRUE(s.TargetsLeftAtLoss);
+    ASSERT_EQ(s.TargetsLeftAtLoss->size(), 2u);
+    EXPECT_EQ((*s.TargetsLeftAtLoss)[0].first, "red");
+    EXPECT_NEAR((*s.TargetsLeftAtLoss)[0].second, 5.0, 1e-12);
+    EXPECT_NEAR((*s.TargetsLeftAtLoss)[1].second, 2.0, 1e-12);
+    EXPECT_NEAR(s.ReshufflesPerPlay, 0.5, 1e-12);
+
+    // Without a win there are no moves at a win, and the best plays are losses with none left.
+    for (auto& p : run.Plays)
+        if (p.Result == SimPlayResult::Outcome::Win) {
+            p.Result = SimPlayResult::Outcome::Lose;
+            p.TargetsLeft = {{"red", 1}, {"box", 0}};
+        }
+    const auto lost = SummarizeSimRun(o, run).at(0);
+    EXPECT_FALSE(lost.MovesLeftMean);
+    EXPECT_EQ(lost.MovesLeftBest5, 0.0);
+    EXPECT_EQ(lost.WinRate, 0.0);
+}
+
+TEST_F(SimTest, CommandWritesOneJsonLinePerPlayAndAJsonReport) {
+    SimOptions o = Options({OpenLevel()}, 3);
+    o.Threads = 2;
+    const std::string lines = (_dir.Path() / "plays.jsonl").string();
+    std::ostringstream out, err;
+    ASSERT_EQ(RunSim(o, AppOptions{}, lines, true, out, err), 0) << err.str();
+    const Json report = Json::parse(out.str());
+    ASSERT_EQ(report["levels"].size(), 1u);
+    const Json& level = report["levels"][0];
+    EXPECT_EQ(level["plays"], 3);
+    EXPECT_EQ(level["wins"].get<int>() + level["losses"].get<int>(), 3);
+    EXPECT_LE(level["winRate95"][0].get<double>(), level["winRate"].get<double>());
+    EXPECT_GE(level["winRate95"][1].get<double>(), level["winRate"].get<double>());
+    EXPECT_EQ(report["run"]["threads"], 2);
+    EXPECT_GT(report["run"]["playsPerSecond"].get<double>(), 0);
+    EXPECT_TRUE(report["failures"].empty());
+
+    std::ifstream in(lines);
+    std::vector<Json> plays;
+    for (std::string line; std::getline(in, line);) plays.push_back(Json::parse(line));
+    ASSERT_EQ(plays.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(plays[i]["play"], i);
+        EXPECT_EQ(plays[i]["seed"].get<uint64_t>(), SimPlaySeed(o.Seed, 0, i));
+        EXPECT_TRUE(plays[i]["result"] == "win" || plays[i]["result"] == "lose");
+        // The taps are in the form `match2 replay --taps` reads.
+        EXPECT_FALSE(plays[i]["taps"].get<std::string>().empty());
+        EXPECT_NO_THROW(ParseReplayTaps(plays[i]["taps"].get<std::string>()));
+    }
+}
+
+TEST_F(SimTest, BadInputIsRefusedWithExitCodeTwo) {
+    std::ostringstream out, err;
+    SimOptions none = Options({}, 3);
+    EXPECT_EQ(RunSim(none, AppOptions{}, "", false, out, err), 2);
+    EXPECT_NE(err.str().find("no level"), std::string::npos);
+    SimOptions missing = Options({(_dir.Path() / "nowhere.json").string()}, 3);
+    err.str("");
+    EXPECT_EQ(RunSim(missing, AppOptions{}, "", false, out, err), 2);
+    EXPECT_NE(err.str().find("nowhere.json"), std::string::npos) << err.str();
+    SimOptions badStep = Options({OpenLevel()}, 3);
+    badStep.Step = 0;
+    EXPECT_EQ(RunSim(badStep, AppOptions{}, "", false, out, err), 2);
+    SimOptions badFile = Options({OpenLevel()}, 1);
+    err.str("");
+    EXPECT_EQ(RunSim(badFile, AppOptions{}, (_dir.Path() / "no" / "dir" / "x.jsonl").string(), false, out, err), 2);
+    EXPECT_NE(err.str().find("--jsonl"), std::string::npos) << err.str();
+
+    std::filesystem::create_directories(_dir.Path() / "empty");
+    EXPECT_THROW(ListSimLevels((_dir.Path() / "empty").string(), "", UiMode::Tests, AppOptions{}), eng::Error);
+}
+
+TEST_F(SimTest, LevelsOfAFolderOnDiskOrInThePackagedConfiguration) {
+    Write("set/b.json", "{}");
+    Write("set/a.json", "{}");
+    Write("set/notes.txt", "");
+    const auto onDisk = ListSimLevels((_dir.Path() / "set").string(), "", UiMode::Tests, AppOptions{});
+    ASSERT_EQ(onDisk.size(), 2u);
+    EXPECT_EQ(std::filesystem::path(onDisk[0]).filename(), "a.json");
+    const auto packaged = ListSimLevels("Levels", "", UiMode::Tests, AppOptions{});
+    EXPECT_EQ(packaged.size(), ShippedLevels("v2").size());
+    EXPECT_EQ(packaged.front(), "Levels/0001.json");
+}
+
+// The default step is chosen so that plays come out as at 1/60 s: the same board, moves,
+// targets, score and stars after every tap, on shipped levels of both configuration folders.
+TEST_F(SimTest, TheDefaultStepPlaysShippedLevelsAsOneSixtiethDoes) {
+    for (const auto& [folder, mode] : {std::pair{"v2", UiMode::Tests}, std::pair{"v", UiMode::Dev}}) {
+        const auto levels = ShippedLevels(folder);
+        ASSERT_FALSE(levels.empty());
+        for (size_t i = 0; i < levels.size(); i += 5) {
+            auto boards = [&](double step, std::vector<std::pair<int, int>>& taps, bool choose) {
+                ReplayOptions r;
+                r.LevelFile = levels[i];
+                r.Mode = mode;
+                r.Seed = 11;
+                r.Step = step;
+                ReplaySession s(r, AppOptions{});
+                s.Start(s.ReadLevel(levels[i]));
+                EXPECT_TRUE(s.Settle(300));
+                SimBot bot(SimPolicy::Smart, 3);
+                std::vector<std::string> out;
+                for (size_t t = 0; s.End().empty() && t < (choose ? 12 : taps.size()); ++t) {
+                    if (choose) {
+                        const auto m = bot.Choose(s.Controller());
+                        if (!m) break;
+                        taps.push_back(*m);
+                    }
+                    s.Tap(taps[t].first, taps[t].second);
+                    EXPECT_TRUE(s.Settle(300));
+                    Json j = s.Snapshot();
+                    j.erase("events");
+                    out.push_back(j.dump());
+                }
+                return out;
+            };
+            std::vector<std::pair<int, int>> taps;
+            const auto reference = boards(1.0 / 60.0, taps, true);
+            EXPECT_FALSE(reference.empty()) << levels[i];
+            EXPECT_EQ(boards(kSimDefaultStep, taps, false), reference) << levels[i];
+        }
+    }
+}
+
+}  // namespace
