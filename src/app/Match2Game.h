@@ -154,6 +154,8 @@ public:
     eng::Task OnLevelWin();
     eng::Task OnLevelFail();
     eng::Task OnLevelFailImpl(ResourcesLot lot);
+    // The booster bar's reminder when five moves are left.
+    eng::Task HighlightBoosters();
     void LockGameplay(bool block);
     eng::Task FromLevelCompleteToMain();
     void FromLevelFailToMain();

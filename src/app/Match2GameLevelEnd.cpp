@@ -30,6 +30,25 @@ void Match2Game::OnGameplayCheckEnd() {
         StartTask(OnLevelWin());
     } else if (level.RestrictionValue <= 0) {
         StartTask(OnLevelFail());
+    } else if (level.RestrictionValue == 5) {
+        StartTask(HighlightBoosters());
+    }
+}
+
+eng::Task Match2Game::HighlightBoosters() {
+    // Five moves left: the boosters wave one after another to be remembered.
+    co_await eng::Wait(0.8);
+    auto& tw = GetEngine().Tweens();
+    for (const auto& slot : UiHierarhy->GameplayBoosters->Slots) {
+        eng::SpriteRenderer* icon = slot.Icon.Get();
+        if (!icon || _levelEnding) co_return;
+        eng::GameObject* o = icon->Owner();
+        tw.KillAll(o);
+        o->LocalScale = eng::Vec3::One();
+        auto seq = tw.Sequence(o);
+        seq.Append(tw.Scale(o, 1.3f, 0.25f).SetEase(eng::Ease::OutQuad));
+        seq.Append(tw.Scale(o, 1.0f, 0.25f).SetEase(eng::Ease::OutBack));
+        co_await eng::Wait(0.2);
     }
 }
 
