@@ -69,6 +69,9 @@ void UiHierarhy::Build() {
     ResetProgressBtn = SettingsScreen->ResetBtn;
     GameplayScreen = UiGameplayScreen::Create(e, Canvas);
     GameplayBoosters = GameplayScreen->Boosters;
+    // Named after the fields that hold them, like every other screen.
+    GameplayScreen->Owner()->Name = "GameplayScreen";
+    GameplayBoosters->Owner()->Name = "GameplayBoosters";
 
     Top = Screen<UiTop>(Canvas, "Top");
     Top->Build();

@@ -56,7 +56,7 @@ TEST_F(FlowTest, FreshProfileOutsideTheTestsModeOpensTheMap) {
         EXPECT_TRUE(G().IsShown("MainScreen"));
         EXPECT_TRUE(G().IsShown("Top"));
         EXPECT_TRUE(G().IsShown("Bottom"));
-        EXPECT_FALSE(G().IsShown("UiGameplayScreen"));
+        EXPECT_FALSE(G().IsShown("GameplayScreen"));
         EXPECT_FALSE(Game().LevelRunning());
         EXPECT_EQ(Label("MainScreen/PlayBtn/Text"), "Level 1");
         std::filesystem::remove(StoragePath() / "profile.json");
@@ -93,7 +93,7 @@ TEST_F(FlowTest, WinningReturnsToTheMapOneLevelOnWithTheStarsInTheChest) {
     RunUntil([&] { return !Game().PlayDisabled(); }, 5, "the return to the map");
     EXPECT_EQ(Label("MainScreen/PlayBtn/Text"), "Level 2");
     EXPECT_EQ(Cfg().ResourceCount("hearts"), 5);
-    EXPECT_FALSE(G().IsShown("UiGameplayScreen"));
+    EXPECT_FALSE(G().IsShown("GameplayScreen"));
     EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
@@ -242,7 +242,7 @@ TEST_F(FlowTest, AnAdvertisementGivesThreeMovesAndIsOfferedOnlyWhenThereIsOne) {
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(Moves(), Match2Game::kMovesByAds);
     EXPECT_EQ(Board().LevelData->WatchAds, 1);
-    EXPECT_EQ(Label("UiGameplayScreen/TopPanel/TargetMoves2Panel/TargetMoves2"), "3");
+    EXPECT_EQ(Label("GameplayScreen/TopPanel/TargetMoves2Panel/TargetMoves2"), "3");
     TapAndSettle(1, 1);
     EXPECT_EQ(Moves(), 2);  // the board takes taps again
 }
@@ -332,7 +332,7 @@ namespace {
 
 class BoosterFlowTest : public FlowTest {
 protected:
-    static constexpr const char* kHammer = "UiGameplayScreen/UiGameplayBoosters/Booster0";
+    static constexpr const char* kHammer = "GameplayScreen/GameplayBoosters/Booster0";
     void StartLevelTwo(const std::string& profile = R"({"LevelIndex": 1})") {
         WriteProfile(profile);
         StartGame(Settings(UiMode::Tests));
@@ -415,7 +415,7 @@ TEST_F(BoosterFlowTest, ThePreLevelBoostersAreTakenAlongAndAnEmptyOneIsBoughtFir
 TEST_F(BoosterFlowTest, GivingUpFromThePauseGoesToTheMapWithoutRefundAndLosesTheStreak) {
     StartLevelTwo(StreakProfile(20, 3));
     EXPECT_EQ(Board().GetBombsOnField().size(), 3u);  // the streak's rocket, bomb and colour bomb
-    ClickAndSettle("UiGameplayScreen/SettingsBtn");
+    ClickAndSettle("GameplayScreen/SettingsBtn");
     WaitShown("GameplayPause/Panel/ExitBtn");
     const int moves = Moves();
     G().TapCell(1, 1);  // the board does not take taps under the pause

@@ -17,7 +17,7 @@ class StartUpTest : public apptest::GameFixture {};
 
 TEST_F(StartUpTest, FreshProfileInTestsModeGoesStraightIntoLevelOneWithoutAHeart) {
     StartGame(Settings(UiMode::Tests));
-    EXPECT_TRUE(G().IsShown("UiGameplayScreen"));
+    EXPECT_TRUE(G().IsShown("GameplayScreen"));
     EXPECT_FALSE(G().IsShown("MainScreen"));
     EXPECT_FALSE(G().IsShown("Top"));
     EXPECT_FALSE(G().IsShown("MainPreloader"));

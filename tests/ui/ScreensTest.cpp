@@ -17,6 +17,8 @@
 #include "ui/UiShopScreen.h"
 #include "ui/UiTop.h"
 #include "ui/UiConfirm.h"
+#include "ui/UiGameplayBoosters.h"
+#include "ui/UiGameplayScreen.h"
 #include "ui/UiHierarhy.h"
 #include "ui/UiMainMap.h"
 #include "ui/UiSettingsScreen.h"
@@ -43,7 +45,8 @@ TEST_F(ScreensTest, EveryFieldIsReachedByItsNameFromTheCanvas) {
         {"ResourceEmitter", ui->ResourceEmitter}, {"StarsChallange", ui->StarsChallange}, {"WinInRow", ui->WinInRow},
         {"EpisodeOpen", ui->EpisodeOpen}, {"ComingSoon", ui->ComingSoon}, {"QuitConfirm", ui->QuitConfirm},
         {"ErrorPopUp", ui->ErrorPopUp}, {"MainPreloader", ui->MainPreloader}, {"MainScreen/EditorBtn", ui->EditorBtn},
-        {"ComingSoon/Panel/OkBtn", ui->ComingSoonBtn}, {"SettingsScreen/Panel/ResetBtn", ui->ResetProgressBtn},
+        {"ComingSoon/Panel/OkBtn", ui->ComingSoonBtn}, {"GameplayScreen", ui->GameplayScreen},
+        {"GameplayScreen/GameplayBoosters", ui->GameplayBoosters}, {"SettingsScreen/Panel/ResetBtn", ui->ResetProgressBtn},
     };
     for (const auto& [path, component] : fields) {
         ASSERT_NE(component, nullptr) << path;
