@@ -27,6 +27,8 @@ void AddOptions(CLI::App& cmd, PlayOptions& o) {
     cmd.add_option("--height", o.Height, "Window height in screen points")->type_name("PX");
     cmd.add_option("--frames", o.Frames, "Stop after this many frames")->type_name("N");
     cmd.add_option("--screenshot", o.Screenshot, "Write the last frame to this PNG file")->type_name("FILE");
+    cmd.add_option("--profile-frames", o.ProfileFrames, "Write each frame's logic and render times to this CSV file")->type_name("FILE");
+    cmd.add_flag("--overlay", o.FrameOverlay, "Show the frame-time overlay from the start (F3 toggles it)");
     cmd.add_flag("--skip-preloader", o.SkipPreloader, "Start the game scene at once");
     cmd.add_flag("--cheats", o.Cheats, "Show the cheats of the settings screen and the pause");
 }
@@ -69,6 +71,8 @@ int RunPlay(const PlayOptions& play, const AppOptions& options) {
     wo.Height = play.Height;
     wo.MaxFrames = play.Frames;
     wo.ScreenshotFile = play.Screenshot;
+    wo.ProfileFramesFile = play.ProfileFrames;
+    wo.FrameOverlay = play.FrameOverlay;
     eng::sdl::SdlWindowApp window(wo);
 
     Match2Game* game = nullptr;

@@ -18,6 +18,8 @@ struct PlayOptions {
     int Width = 540, Height = 960;
     int Frames = 0;                // stop after so many frames (0: until the window closes)
     std::filesystem::path Screenshot;
+    std::filesystem::path ProfileFrames;  // per-frame logic and render times as CSV
+    bool FrameOverlay = false;            // the F3 overlay from the start
     bool SkipPreloader = false;
     bool Cheats = false;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/SmallBlocks.h"
 
 namespace eng {
 
@@ -36,6 +37,11 @@ private:
 class Component {
 public:
     virtual ~Component() = default;
+
+    // A turn makes and destroys components by the thousand (piece views, effects): their memory
+    // is kept for reuse.
+    static void* operator new(std::size_t size) { return SmallBlocks::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { SmallBlocks::Free(block, size); }
     GameObject* Owner() const { return _owner; }
     Engine& GetEngine() const;
 

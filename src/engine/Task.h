@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Scene.h"
+#include "engine/SmallBlocks.h"
 
 namespace eng {
 
@@ -26,6 +27,10 @@ public:
     struct ChildAwaiter;
 
     struct promise_type {
+        // Frames of the tasks of a turn come and go by the hundred: their memory is kept for reuse.
+        static void* operator new(std::size_t size) { return SmallBlocks::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { SmallBlocks::Free(frame, size); }
+
         Scheduler* scheduler = nullptr;
         uint32_t slot = 0;
         std::exception_ptr error;

@@ -133,7 +133,9 @@ TEST_F(ScreenshotTest, FirstLevelTilesSitOnTheirCellsInTheirColours) {
     }
     for (const auto& [a, ca] : centre)
         for (const auto& [b, cb] : centre)
-            if (a < b) EXPECT_GT(ca.Distance(cb), 100) << a << " " << ca.Show() << " and " << b << " " << cb.Show() << " look alike";
+            if (a < b) {
+                EXPECT_GT(ca.Distance(cb), 100) << a << " " << ca.Show() << " and " << b << " " << cb.Show() << " look alike";
+            }
 
     // Half a cell beyond the board's outer columns no piece is drawn: the mapping does not
     // stretch the board past its cells.

@@ -155,6 +155,10 @@ TEST_F(SdlInputMapperTest, WheelOverlayToggleFocusAndQuitAreReported) {
     SDL_Event repeat = Key(SDLK_F3);
     repeat.key.repeat = 1;
     EXPECT_FALSE(Send(repeat).ToggleOverlay) << "holding F3 does not flicker the overlay";
+    EXPECT_TRUE(Send(Key(SDLK_F12)).Screenshot);
+    SDL_Event held = Key(SDLK_F12);
+    held.key.repeat = 1;
+    EXPECT_FALSE(Send(held).Screenshot) << "holding F12 takes one picture";
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -58,22 +59,56 @@ TEST_F(SdlWindowAppTest, RunsTheFrameLoopAndProfilesEveryFrame) {
     double maxDt = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         unsigned long long frame = 0;
-        double dt = 0, logic = -1, render = -1;
-        ASSERT_EQ(std::sscanf(lines[i].c_str(), "%llu,%lf,%lf,%lf", &frame, &dt, &logic, &render), 4) << lines[i];
+        double dt = 0, logic = -1, render = -1, present = -1;
+        ASSERT_EQ(std::sscanf(lines[i].c_str(), "%llu,%lf,%lf,%lf,%lf", &frame, &dt, &logic, &render, &present), 5) << lines[i];
         EXPECT_EQ(frame, i);
         EXPECT_GE(logic, 0);
         EXPECT_GE(render, 0);
+        EXPECT_GE(present, 0);
         maxDt = std::max(maxDt, dt);
     }
     EXPECT_NEAR(maxDt, 1000.0 / 15, 0.01) << "the stalled frame is clamped";
     EXPECT_TRUE(std::filesystem::exists(o.ScreenshotFile));
 }
 
+// F12 saves the frame it was pressed in as a numbered picture beside the --screenshot file.
+TEST_F(SdlWindowAppTest, F12SavesNumberedPicturesOfTheWindow) {
+    eng::sdl::WindowOptions o;
+    o.MaxFrames = 4;
+    o.VSync = false;
+    o.Width = 90;
+    o.Height = 160;
+    o.ScreenshotFile = Dir.Path() / "shot.png";
+    eng::sdl::SdlWindowApp app(o);
+    try {
+        app.Open();
+    } catch (const eng::Error& e) {
+        GTEST_SKIP() << "no dummy video driver: " << e.what();
+    }
+    int frame = 0;
+    app.CbFrame = [&] {
+        if (++frame != 2 && frame != 3) return;
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_F12;
+        SDL_PushEvent(&key);
+    };
+    app.Run(E());
+    EXPECT_EQ(app.Shots(), 2);
+    for (const char* name : {"shot-1.png", "shot-2.png", "shot.png"}) {
+        SDL_Surface* png = IMG_Load((Dir.Path() / name).string().c_str());
+        ASSERT_NE(png, nullptr) << name;
+        EXPECT_GT(png->w, 0);
+        SDL_FreeSurface(png);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path() / "shot-3.png"));
+}
+
 TEST_F(SdlWindowAppTest, AnUnwritableProfileFileIsAnError) {
     eng::sdl::FrameProfiler p;
     EXPECT_THROW(p.Open(Dir.Path() / "no" / "such" / "dir" / "frames.csv"), eng::Error);
-    p.Record({1, 16.6, 1, 2});
-    ASSERT_EQ(p.Summary().size(), 3u);
+    p.Record({1, 16.6, 1, 2, 3});
+    ASSERT_EQ(p.Summary().size(), 4u);
     EXPECT_NE(p.Summary()[0].find("fps"), std::string::npos);
 }
 

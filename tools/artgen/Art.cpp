@@ -1107,6 +1107,79 @@ Sprite Background(int episode) {
     return Finish(c, 100);
 }
 
+// A chapter's story picture: a framed scene of its landscape with its landmark, and three
+// pieces peeking over the front hill.
+Sprite Story(int episode) {
+    const int w = 600, h = 300;
+    Canvas c(w, h, h / 2.0f);
+    static const uint32_t skies[][2] = {{0x7FD3FF, 0xD8F4FF}, {0xFFB27A, 0xFFE7C2}, {0x7A6BE0, 0xC9B8FF}, {0x49C2A8, 0xCFF7DA}};
+    static const uint32_t hills[][2] = {{0x6CCB4E, 0x3B8A2E}, {0xE08A4B, 0x9E4E22}, {0x4B5AC8, 0x2C3688}, {0x2E9E7A, 0x18614A}};
+    static const char* const heroes[][3] = {{"red", "green", "blue"}, {"yellow", "orange", "red"},
+                                            {"violet", "blue", "yellow"}, {"green", "blue", "orange"}};
+    const int e = (episode - 1) % 4;
+    const float hw = c.HalfW() - 0.06f, hh = 0.94f;
+    const Sdf frame = Box({0, 0}, {hw, hh}, 0.16f);
+    const Sdf inner = Offset(frame, -0.07f);
+    c.Soft(Move(frame, {0.02f, -0.04f}), kInk, 0.05f, 0.45f);
+    c.Fill(frame, Hex(0xFFF3D6));
+    c.Fill(inner, Linear({0, 1}, {0, -1}, {{0, Hex(skies[e][0])}, {1, Hex(skies[e][1])}}));
+    if (e == 2)  // the castle's chapter is at night: a crescent moon
+        c.Fill(Subtract(Circle({-hw * 0.6f, 0.45f}, 0.15f), Circle({-hw * 0.6f + 0.08f, 0.5f}, 0.13f)), Hex(0xFFF6C0));
+    else
+        c.Soft(Intersect(Circle({-hw * 0.6f, 0.45f}, 0.16f), inner), Hex(0xFFF6C0), 0.06f, 0.95f);
+    for (int i = 0; i < 3; ++i) {
+        V at{-hw * 0.2f + hw * 1.1f * Hash01(i, episode, 3) - 0.4f, 0.35f + 0.4f * Hash01(i, episode, 4)};
+        Sdf cloud = Union({Circle(at, 0.07f), Circle(at + V{0.08f, 0.03f}, 0.09f), Circle(at + V{0.17f, 0}, 0.065f)});
+        c.Fill(Intersect(cloud, inner), kWhite, 0.85f);
+    }
+    const Sdf back = [=](V q) { return q.y - (-0.15f + 0.12f * std::sin(q.x * 2.3f + episode)); };
+    c.Fill(Intersect(back, inner), Hex(hills[e][0]));
+
+    // the landmark on the far hill
+    const V base{hw * 0.45f, -0.05f};
+    switch (e) {
+        case 0:  // a great tree
+            c.Fill(Box(base + V{0, 0.12f}, {0.05f, 0.2f}, 0.02f), Hex(0x8A5A35));
+            c.Fill(Union({Circle(base + V{0, 0.45f}, 0.2f), Circle(base + V{-0.16f, 0.35f}, 0.15f), Circle(base + V{0.16f, 0.36f}, 0.15f)}),
+                   Radial(base + V{-0.05f, 0.5f}, 0.35f, {{0, Hex(0x8EE06A)}, {1, Hex(0x3B8A2E)}}));
+            break;
+        case 1:  // a balloon over the dunes
+            c.Fill(Segment(base + V{-0.1f, 0.25f}, base + V{-0.05f, 0.1f}, 0.008f), kInk);
+            c.Fill(Segment(base + V{0.1f, 0.25f}, base + V{0.05f, 0.1f}, 0.008f), kInk);
+            c.Fill(Box(base + V{0, 0.07f}, {0.06f, 0.045f}, 0.015f), Hex(0x8A5A35));
+            c.Fill(Ellipse(base + V{0, 0.42f}, {0.19f, 0.23f}),
+                   Linear(base + V{-0.2f, 0}, base + V{0.2f, 0}, {{0, Hex(0xFF5A5A)}, {0.5f, Hex(0xFFD84A)}, {1, Hex(0xFF5A5A)}}));
+            break;
+        case 2:  // a castle under the night sky
+            for (int i = 0; i < 5; ++i)
+                c.Fill(Circle({-hw * 0.3f + 0.5f * i, 0.75f - 0.12f * (i % 2)}, 0.018f), kWhite, 0.9f);
+            c.Fill(Box(base + V{0, 0.15f}, {0.2f, 0.15f}), Hex(0xB9B2E8));
+            for (float dx : {-0.2f, 0.2f}) {
+                c.Fill(Box(base + V{dx, 0.25f}, {0.06f, 0.25f}), Hex(0xA49CDC));
+                c.Fill(Polygon({base + V{dx - 0.09f, 0.5f}, base + V{dx + 0.09f, 0.5f}, base + V{dx, 0.68f}}), Hex(0xFF6FA8));
+            }
+            c.Fill(Box(base + V{0, 0.07f}, {0.05f, 0.08f}, 0.04f), kInk, 0.8f);
+            break;
+        default:  // a lighthouse on the coast
+            c.Fill(Polygon({base + V{-0.1f, 0}, base + V{0.1f, 0}, base + V{0.06f, 0.5f}, base + V{-0.06f, 0.5f}}), kWhite);
+            for (float y : {0.1f, 0.3f})
+                c.Fill(Intersect(Polygon({base + V{-0.1f, 0}, base + V{0.1f, 0}, base + V{0.06f, 0.5f}, base + V{-0.06f, 0.5f}}),
+                                 Box(base + V{0, y + 0.05f}, {0.2f, 0.05f})),
+                       Hex(0xFF5A5A));
+            c.Fill(Box(base + V{0, 0.56f}, {0.07f, 0.06f}, 0.02f), Hex(0xFFE27A));
+            c.Soft(Circle(base + V{0, 0.56f}, 0.16f), Hex(0xFFF6C0), 0.12f, 0.5f);
+            c.Fill(Polygon({base + V{-0.09f, 0.62f}, base + V{0.09f, 0.62f}, base + V{0, 0.72f}}), Hex(0xFF5A5A));
+            break;
+    }
+
+    // the front hill, and the heroes of the chapter looking over it
+    for (int i = 0; i < 3; ++i) DrawPiece(c, heroes[e][i], Xf{{-hw * 0.55f + 0.38f * i, -0.48f + 0.05f * (i % 2)}, 0.3f, 0});
+    const Sdf front = [=](V q) { return q.y - (-0.58f + 0.08f * std::sin(q.x * 3.1f + 2 * episode)); };
+    c.Fill(Intersect(front, inner), Linear({0, -0.5f}, {0, -1}, {{0, Hex(hills[e][1])}, {1, Darken(Hex(hills[e][1]), 0.2f)}}));
+    c.Stroke(inner, 0.012f, kInk, 0.5f);
+    return Finish(c, 100);
+}
+
 // ---- the recipe table -------------------------------------------------------------------------
 
 std::vector<Recipe> MakeRecipes() {
@@ -1314,6 +1387,7 @@ std::vector<Recipe> MakeRecipes() {
         return MapNode(m[1].matched ? m[1].str() : "");
     });
     add("episode background", "episode_bg_(\\d+)", [](const std::string&, const std::smatch& m) { return Background(StageOf(m, 1)); });
+    add("episode story", "episode_story_(\\d+)", [](const std::string&, const std::smatch& m) { return Story(StageOf(m, 1)); });
     return r;
 }
 

@@ -91,7 +91,7 @@ std::vector<Wanted> FixedSprites() {
                           "music_off", "shop", "home", "close", "lock", "play", "plus", "check", "booster_single",
                           "booster_vertical", "booster_horizontal", "booster_randomize", "prelevel_bomb", "prelevel_rocket",
                           "prelevel_disco", "chest_stars", "map_node", "map_node_locked", "map_node_current", "episode_bg_1",
-                          "episode_bg_2", "episode_bg_3", "episode_bg_4", "event_levelUp", "event_challenge",
+                          "episode_bg_2", "episode_bg_3", "episode_bg_4", "episode_story_1", "episode_story_2", "episode_story_3", "episode_story_4", "event_levelUp", "event_challenge",
                           "event_firstOffer", "event_specialOffer", "icon_coins", "icon_hearts", "icon_infinite_heart",
                           "icon_booster_single", "icon_booster_vertical", "icon_booster_horizontal",
                           "icon_booster_randomize", "icon_prelevel_bomb", "icon_prelevel_rocket", "icon_prelevel_disco",

@@ -15,6 +15,8 @@ public:
     struct Sample {
         uint64_t Frame = 0;
         double DtMs = 0, LogicMs = 0, RenderMs = 0;
+        // Handing the frame to the display; with vsync this includes the wait for the screen.
+        double PresentMs = 0;
     };
 
     // Opens (truncates) the CSV file; throws eng::Error naming it when it cannot be written.
@@ -27,7 +29,7 @@ public:
     std::vector<std::string> Summary() const;
     const std::deque<Sample>& Recent() const { return _recent; }
 
-    static constexpr const char* kHeader = "frame,dt_ms,logic_ms,render_ms";
+    static constexpr const char* kHeader = "frame,dt_ms,logic_ms,render_ms,present_ms";
 
 private:
     std::ofstream _out;

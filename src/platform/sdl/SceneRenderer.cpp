@@ -292,6 +292,7 @@ void SceneRenderer::DrawSprite(const SpriteRenderer& sr, const Space& space) {
         }
         for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
     }
+    SDL_SetTextureBlendMode(tex, col.a == 255 && _textures.IsOpaque(tex) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(_renderer, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
     ++_stats.Sprites;
 }

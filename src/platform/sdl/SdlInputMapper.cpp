@@ -79,6 +79,9 @@ SdlInputMapper::Result SdlInputMapper::Handle(const SDL_Event& e, const Letterbo
                 case SDLK_F3:
                     if (!e.key.repeat) r.ToggleOverlay = true;
                     break;
+                case SDLK_F12:
+                    if (!e.key.repeat) r.Screenshot = true;
+                    break;
                 default: r.Used = false;
             }
             break;

@@ -16,6 +16,7 @@ public:
         bool Used = false;
         bool Quit = false;
         bool ToggleOverlay = false;
+        bool Screenshot = false;  // F12: save the next frame as a picture
         int FocusChange = 0;  // +1 gained, -1 lost
     };
 

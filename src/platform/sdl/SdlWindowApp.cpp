@@ -60,10 +60,12 @@ int SdlWindowApp::Run(Engine& engine) {
         Letterbox box = Letterbox::Fit(engine.MainCamera().ScreenSize, outW, outH);
         float pixelsPerPoint = winW > 0 ? static_cast<float>(outW) / winW : 1.0f;
         SDL_Event e;
+        bool shot = false;
         while (SDL_PollEvent(&e)) {
             SdlInputMapper::Result r = mapper.Handle(e, box, pixelsPerPoint);
             if (r.Quit) _quit = true;
             if (r.ToggleOverlay) _overlay = !_overlay;
+            if (r.Screenshot) shot = true;
             // Losing the focus silences the game; it goes on running.
             if (r.FocusChange != 0) engine.Audio().SetPaused(r.FocusChange < 0);
         }
@@ -77,23 +79,33 @@ int SdlWindowApp::Run(Engine& engine) {
         Uint64 renderEnd = SDL_GetPerformanceCounter();
         ++frames;
         bool lastFrame = _quit || (_options.MaxFrames > 0 && frames >= _options.MaxFrames);
-        if (lastFrame && !_options.ScreenshotFile.empty()) SaveScreenshot();
+        if (lastFrame && !_options.ScreenshotFile.empty()) SaveScreenshot(_options.ScreenshotFile);
+        if (shot) SaveScreenshot(NumberedShot(++_shots));
+        Uint64 presentStart = SDL_GetPerformanceCounter();
         SDL_RenderPresent(_renderer);
-        _profiler.Record({engine.FrameCount(), dt * 1000.0, ms(logicStart, renderStart), ms(renderStart, renderEnd)});
+        Uint64 presentEnd = SDL_GetPerformanceCounter();
+        _profiler.Record({engine.FrameCount(), dt * 1000.0, ms(logicStart, renderStart), ms(renderStart, renderEnd),
+                          ms(presentStart, presentEnd)});
         if (lastFrame) break;
     }
     _profiler.Close();
     return frames;
 }
 
-void SdlWindowApp::SaveScreenshot() const {
+std::filesystem::path SdlWindowApp::NumberedShot(int n) const {
+    if (_options.ScreenshotFile.empty()) return "match2-" + std::to_string(n) + ".png";
+    const auto& f = _options.ScreenshotFile;
+    return f.parent_path() / (f.stem().string() + "-" + std::to_string(n) + ".png");
+}
+
+void SdlWindowApp::SaveScreenshot(const std::filesystem::path& file) const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(_renderer, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return;
     if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0) {
-        if (IMG_SavePNG(s, _options.ScreenshotFile.string().c_str()) != 0)
-            Log::Warning("Cannot write the screenshot " + _options.ScreenshotFile.string());
+        if (IMG_SavePNG(s, file.string().c_str()) != 0) Log::Warning("Cannot write the screenshot " + file.string());
+        else Log::Info("Screenshot " + file.string());
     }
     SDL_FreeSurface(s);
 }

@@ -25,6 +25,8 @@ struct WindowOptions {
     std::filesystem::path ProfileFramesFile;
     int MaxFrames = 0;                    // stop after this many frames; 0: until the window closes
     std::filesystem::path ScreenshotFile; // when set, the last frame is written there as PNG
+    // F12 writes the frame to "<ScreenshotFile's stem>-<n>.png" beside it, or without one to
+    // "match2-<n>.png" in the working folder.
     bool FrameOverlay = false;            // the F3 overlay, shown from the start
 };
 
@@ -52,9 +54,13 @@ public:
     SceneRenderer* Scene() { return _scene.get(); }
     const FrameProfiler& Profiler() const { return _profiler; }
     bool OverlayShown() const { return _overlay; }
+    // Pictures taken with F12 so far.
+    int Shots() const { return _shots; }
 
 private:
-    void SaveScreenshot() const;
+    void SaveScreenshot(const std::filesystem::path& file) const;
+    // The file the n-th F12 press writes.
+    std::filesystem::path NumberedShot(int n) const;
     WindowOptions _options;
     std::unique_ptr<SdlSystem> _system;
     SDL_Window* _window = nullptr;
@@ -63,6 +69,7 @@ private:
     FrameProfiler _profiler;
     bool _quit = false;
     bool _overlay = false;
+    int _shots = 0;
 };
 
 }  // namespace eng::sdl

@@ -9,6 +9,28 @@
 #include "engine/Log.h"
 
 namespace eng::sdl {
+namespace {
+
+bool IsOpaqueSurface(SDL_Surface* s) {
+    if (!s->format->Amask && !s->format->palette) return true;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool opaque = true;
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return opaque;
+}
+
+}  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {
     unsigned char white[4 * 4 * 4];
@@ -71,13 +93,16 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite) {
     auto it = _byFile.find(sprite.Path);
     if (it == _byFile.end()) {
         SDL_Texture* t = nullptr;
+        bool opaque = false;
         if (SDL_Surface* s = IMG_Load(sprite.Path.c_str())) {
             t = SDL_CreateTextureFromSurface(_renderer, s);
+            opaque = IsOpaqueSurface(s);
             SDL_FreeSurface(s);
         }
         if (t) {
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            if (opaque) _opaque.insert(t);
         }
         it = _byFile.emplace(sprite.Path, t).first;
     }

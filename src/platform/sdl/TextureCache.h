@@ -28,6 +28,9 @@ public:
     SDL_Texture* Dot() const { return _dot; }
     SDL_Texture* Placeholder() const { return _placeholder; }
     bool IsPlaceholder(SDL_Texture* t) const { return t == _placeholder; }
+    // Every pixel of the file is opaque: drawn at full alpha it needs no blending, which saves
+    // reading what lies under it (the full-screen backgrounds are most of a frame's pixels).
+    bool IsOpaque(SDL_Texture* t) const { return _opaque.count(t) != 0; }
     size_t Size() const { return _byFile.size(); }
 
 private:
@@ -35,6 +38,7 @@ private:
     SDL_Renderer* _renderer;
     std::map<std::string, SDL_Texture*> _byFile;  // null entries: failed files
     std::set<std::string> _warned;
+    std::set<SDL_Texture*> _opaque;
     SDL_Texture* _white = nullptr;
     SDL_Texture* _dot = nullptr;
     SDL_Texture* _placeholder = nullptr;
