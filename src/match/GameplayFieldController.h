@@ -191,6 +191,7 @@ public:
     eng::Task AnimateDiscoBomb(eng::GameObject* effect, ChipCell* cell, std::string color, BombType kind);
     eng::Task DiscoRaysToColor(eng::Vec3 from, std::string color);
     eng::Task DiscoRaysToColorOrig(eng::Vec3 from, std::string color);
+    eng::Task DiscoRaysToColorThenFade(eng::Vec3 from, std::string color, float linger);
     eng::Task DestroyAllRays(std::vector<eng::ObjRef> rays, float delay);
     // Every piece of the disco's colour becomes one of `ids`, and they all go off in a wave.
     eng::Task ProcessMegaDiscoBomb(const ChipMeta* discoMeta, std::vector<std::string> ids, ChipCell* centre, std::string name);

@@ -162,21 +162,15 @@ eng::Task GameplayFieldController::AnimateDiscoBomb(eng::GameObject* effect, Chi
 }
 
 eng::Task GameplayFieldController::DiscoRaysToColor(eng::Vec3 from, std::string color) {
-    std::vector<eng::ObjRef> rays;
-    const FxMap* map = FxMap::Instance();
-    ForEachByDisco(nullptr, color, [&](ChipCell* cell) {
-        if (!map || cell->HasBubbleLocker()) return;
-        eng::GameObject* ray = FxMap::CreateSilent(map->discoRay, from, nullptr);
-        if (!ray) return;
-        rays.push_back(ray->Ref());
-        ray->GetEngine().Tweens().Move(ray, cell->Value->GetCenter(), kRayFlight).SetEase(eng::Ease::InOutSine);
-    });
-    co_await eng::Wait(kRayFlight);
-    StartTask(DestroyAllRays(std::move(rays), kRaysLinger));
-    co_await eng::NextFrame();
+    co_await DiscoRaysToColorThenFade(from, std::move(color), kRaysLinger);
 }
 
+// The tests mode's introduction is the short one: its rays go as soon as they land.
 eng::Task GameplayFieldController::DiscoRaysToColorOrig(eng::Vec3 from, std::string color) {
+    co_await DiscoRaysToColorThenFade(from, std::move(color), 0);
+}
+
+eng::Task GameplayFieldController::DiscoRaysToColorThenFade(eng::Vec3 from, std::string color, float linger) {
     std::vector<eng::ObjRef> rays;
     const FxMap* map = FxMap::Instance();
     ForEachByDisco(nullptr, color, [&](ChipCell* cell) {
@@ -187,7 +181,7 @@ eng::Task GameplayFieldController::DiscoRaysToColorOrig(eng::Vec3 from, std::str
         ray->GetEngine().Tweens().Move(ray, cell->Value->GetCenter(), kRayFlight).SetEase(eng::Ease::InOutSine);
     });
     co_await eng::Wait(kRayFlight);
-    StartTask(DestroyAllRays(std::move(rays), 0));
+    StartTask(DestroyAllRays(std::move(rays), linger));
     co_await eng::NextFrame();
 }
 
