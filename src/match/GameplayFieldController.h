@@ -213,6 +213,8 @@ public:
     eng::Task ProcessBoosterDropOne(ChipPtr piece);
     eng::Task ProcessBoosterRocketV(int x, int y, int index, std::string id);
     eng::Task ProcessBoosterRocketH(int x, int y, int index, std::string id);
+    eng::Task StartBoosterAvatar(int slot, std::shared_ptr<bool> done);
+    eng::Task SettleAfterBooster(std::shared_ptr<bool> avatarDone);
 
     // ---- level-win finale ----
     // Moves above this count are endless; the finale counts them as kEndlessFinaleMoves.

@@ -69,9 +69,7 @@ eng::Task GameplayFieldController::ProcessBooster(std::string name, int index, i
 eng::Task GameplayFieldController::ProcessBoosterDropOne(ChipPtr piece) {
     PlaySound(&SoundManager::lvl_booster_single);
     auto avatarDone = std::make_shared<bool>(false);
-    std::function<void()> onDone = [avatarDone] { *avatarDone = true; };
-    if (_ui) co_await _ui->ShowBigBooster(kSingleSlot, onDone);
-    else onDone();
+    co_await StartBoosterAvatar(kSingleSlot, avatarDone);
 
     ChipCell* cell = piece->Cell;
     const FxMap* map = FxMap::Instance();
@@ -92,17 +90,13 @@ eng::Task GameplayFieldController::ProcessBoosterDropOne(ChipPtr piece) {
         ChipReadyCallback none;
         co_await ProcessVisitAllOnExplosion(std::move(cells), cell, false, none);
     }
-    co_await MoveDown(0);
-    co_await ProcessOnEachFrame(nullptr);
-    co_await eng::Until([&avatarDone] { return *avatarDone; });
+    co_await SettleAfterBooster(avatarDone);
 }
 
 eng::Task GameplayFieldController::ProcessBoosterRocketV(int x, int y, int index, std::string id) {
     PlaySound(&SoundManager::lvl_booster_col);
     auto avatarDone = std::make_shared<bool>(false);
-    std::function<void()> onDone = [avatarDone] { *avatarDone = true; };
-    if (_ui) co_await _ui->ShowBigBooster(index, onDone);
-    else onDone();
+    co_await StartBoosterAvatar(index, avatarDone);
 
     eng::GameObject* chips = Field->ChipsContainer();
     if (const FxMap* map = FxMap::Instance(); map && chips) {
@@ -112,17 +106,13 @@ eng::Task GameplayFieldController::ProcessBoosterRocketV(int x, int y, int index
     auto counter = eng::RefCounter::Make();
     co_await BombCascadeExplosion(id, nullptr, Field->GetCell(x, y), counter);
     co_await eng::Until([&counter] { return counter->Value == 0; });
-    co_await MoveDown(0);
-    co_await ProcessOnEachFrame(nullptr);
-    co_await eng::Until([&avatarDone] { return *avatarDone; });
+    co_await SettleAfterBooster(avatarDone);
 }
 
 eng::Task GameplayFieldController::ProcessBoosterRocketH(int x, int y, int index, std::string id) {
     PlaySound(&SoundManager::lvl_booster_row);
     auto avatarDone = std::make_shared<bool>(false);
-    std::function<void()> onDone = [avatarDone] { *avatarDone = true; };
-    if (_ui) co_await _ui->ShowBigBooster(index, onDone);
-    else onDone();
+    co_await StartBoosterAvatar(index, avatarDone);
 
     eng::GameObject* chips = Field->ChipsContainer();
     if (const FxMap* map = FxMap::Instance(); map && chips) {
@@ -136,6 +126,18 @@ eng::Task GameplayFieldController::ProcessBoosterRocketH(int x, int y, int index
     co_await BombCascadeExplosion(id, nullptr, Field->GetCell(x, y), counter);
     co_await eng::Until([&counter] { return counter->Value == 0; });
     co_await eng::Wait(kSweepLead);
+    co_await SettleAfterBooster(avatarDone);
+}
+
+// The booster's large avatar plays over the board while its hit lands; `done` is set when it ends.
+eng::Task GameplayFieldController::StartBoosterAvatar(int slot, std::shared_ptr<bool> done) {
+    std::function<void()> onDone = [done] { *done = true; };
+    if (_ui) co_await _ui->ShowBigBooster(slot, onDone);
+    else onDone();
+}
+
+// After the hit: the pieces fall, the board settles, and the avatar has finished.
+eng::Task GameplayFieldController::SettleAfterBooster(std::shared_ptr<bool> avatarDone) {
     co_await MoveDown(0);
     co_await ProcessOnEachFrame(nullptr);
     co_await eng::Until([&avatarDone] { return *avatarDone; });
