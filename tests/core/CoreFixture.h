@@ -7,6 +7,7 @@
 #include <string>
 
 #include "EngineFixture.h"
+#include "TestFiles.h"
 #include "core/Config.h"
 #include "core/UiMode.h"
 #include "engine/Error.h"
@@ -16,27 +17,9 @@ namespace coretest {
 // The small configuration folders of these tests (both presentation modes).
 inline std::filesystem::path DataDir() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "core"; }
 
-inline void WriteFile(const std::filesystem::path& file, const std::string& text) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-inline std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The message of the eng::Error that `fn` raises; fails the test when it raises none.
-template <class F>
-std::string ErrorOf(F&& fn) {
-    try {
-        fn();
-    } catch (const eng::Error& e) {
-        return e.what();
-    }
-    ADD_FAILURE() << "no eng::Error was raised";
-    return {};
-}
+using testsupport::ErrorOf;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 // A game's configuration over the test folders. Files written with Overlay() take precedence
 // over the test data by name, the way a designer's folder overrides the shipped content.

@@ -4,9 +4,11 @@
 #include <set>
 
 #include "MatchFixture.h"
+#include "TestFiles.h"
 #include "match/Bg.h"
 #include "match/MegaChip.h"
 
+using testsupport::ErrorOf;
 using namespace m2;
 using matchtest::LevelSpec;
 
@@ -21,16 +23,6 @@ protected:
             if (piece->LocalPosition.x == static_cast<float>(x) && piece->LocalPosition.y == static_cast<float>(-y))
                 names.insert(piece->Name.substr(std::string("border").size()));
         return names;
-    }
-    template <class F>
-    std::string ErrorOf(F&& fn) {
-        try {
-            fn();
-        } catch (const eng::Error& e) {
-            return e.what();
-        }
-        ADD_FAILURE() << "no eng::Error was raised";
-        return {};
     }
 };
 

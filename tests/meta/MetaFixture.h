@@ -7,6 +7,7 @@
 #include <string>
 
 #include "EngineFixture.h"
+#include "TestFiles.h"
 #include "core/Config.h"
 #include "core/UiMode.h"
 #include "engine/Error.h"
@@ -14,27 +15,9 @@
 
 namespace metatest {
 
-inline void WriteFile(const std::filesystem::path& file, const std::string& text) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-inline std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The message of the eng::Error that `fn` raises; fails the test when it raises none.
-template <class F>
-std::string ErrorOf(F&& fn) {
-    try {
-        fn();
-    } catch (const eng::Error& e) {
-        return e.what();
-    }
-    ADD_FAILURE() << "no eng::Error was raised";
-    return {};
-}
+using testsupport::ErrorOf;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 // A game's configuration with a small economy set in code and its profile on the fixture's
 // storage, a scene component that owns the clocks, and English texts. Relaunch() stops the game
