@@ -1,5 +1,5 @@
-// The heaviest turns, headless: a double disco on the largest shipped board and a chain of ten
-// bombs. Each iteration is one turn from the tap until the board has settled; besides the time per
+// The heaviest turns, headless: a double disco on the largest shipped board, a chain of ten
+// bombs, and the finale of a level won with 20 moves left. Each iteration is one turn from the tap until the board has settled; besides the time per
 // turn it reports the frames a turn takes and the cost of its frames (p99 and worst), which must
 // stay well inside a frame's budget.
 #include <benchmark/benchmark.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Config.h"
+#include "core/LevelData.h"
 #include "core/LevelMeta.h"
 #include "core/UiMode.h"
 #include "engine/Engine.h"
@@ -133,6 +134,18 @@ struct Board {
         const eng::Vec2 screen = engine->MainCamera().WorldToScreen({x + 0.5f, -y - 0.5f, 0});
         engine->Input().PointerDown(screen);
         engine->Input().PointerUp(screen);
+        return Frames(costs);
+    }
+
+    // The finale of a won level with this many moves left, as the level flow starts it, then
+    // frames until the board has settled.
+    long Finale(int movesLeft, std::vector<FrameCost>& costs) {
+        controller.LevelData->RestrictionValue = movesLeft;
+        controller.StartTask(controller.ProcessLevelWinFinale());
+        return Frames(costs);
+    }
+
+    long Frames(std::vector<FrameCost>& costs) {
         long frames = 0;
         do {
             const long a0 = gAllocations.load(std::memory_order_relaxed);
@@ -211,5 +224,24 @@ void BM_TenBombChainTurn(benchmark::State& state) {
     state.counters["explosions/turn"] = static_cast<double>(explosions) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TenBombChainTurn)->Unit(benchmark::kMillisecond);
+
+// The finale of a level won with 20 moves left: 20 pieces become rockets one after another, then
+// every bomb on the board goes off.
+void BM_FinaleTwentyMoves(benchmark::State& state) {
+    Board board;
+    std::vector<FrameCost> frameMs;
+    long frames = 0;
+    int explosions = 0;
+    board.controller.CbExplosionEvent.Add([&](const std::string&, int) { ++explosions; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        board.Fill({});
+        state.ResumeTiming();
+        frames += board.Finale(20, frameMs);
+    }
+    Report(state, frames, frameMs);
+    state.counters["explosions/turn"] = static_cast<double>(explosions) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FinaleTwentyMoves)->Unit(benchmark::kMillisecond);
 
 }  // namespace
