@@ -6,6 +6,7 @@
 #include "app/GamePreloader.h"
 #include "app/GameSettings.h"
 #include "app/Match2Game.h"
+#include "app/StartupProbe.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
@@ -31,6 +32,8 @@ void AddOptions(CLI::App& cmd, PlayOptions& o) {
     cmd.add_flag("--overlay", o.FrameOverlay, "Show the frame-time overlay from the start (F3 toggles it)");
     cmd.add_flag("--skip-preloader", o.SkipPreloader, "Start the game scene at once");
     cmd.add_flag("--cheats", o.Cheats, "Show the cheats of the settings screen and the pause");
+    cmd.add_flag("--measure-startup", o.MeasureStartup,
+                 "Print the milliseconds from the game scene's start to the end of its first interactive frame");
 }
 
 }  // namespace
@@ -76,7 +79,10 @@ int RunPlay(const PlayOptions& play, const AppOptions& options) {
     eng::sdl::SdlWindowApp window(wo);
 
     Match2Game* game = nullptr;
+    StartupProbe startup;
+    bool startupReported = !play.MeasureStartup;
     auto load = [&] {
+        startup.Begin();
         game = Match2Game::CreateScene(engine, settings);
         game->CbQuit = [&window] { window.RequestQuit(); };
         game->Start();
@@ -86,6 +92,12 @@ int RunPlay(const PlayOptions& play, const AppOptions& options) {
 
     bool measured = false;
     window.CbFrame = [&] {
+        // Called before a frame's logic: the frame before has been drawn and presented.
+        if (!startupReported && game && StartupProbe::Interactive(*game)) {
+            startupReported = true;
+            std::cout << "startup: " << startup.ElapsedMs() << " ms from the game scene's start to its first interactive frame"
+                      << std::endl;
+        }
         if (measured || !window.Scene()) return;
         measured = true;
         // Labels are measured by the renderer that draws them (the hint fits its panel to it).

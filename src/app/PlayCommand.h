@@ -22,6 +22,7 @@ struct PlayOptions {
     bool FrameOverlay = false;            // the F3 overlay from the start
     bool SkipPreloader = false;
     bool Cheats = false;
+    bool MeasureStartup = false;
 };
 
 // Registers "play" and its options on the main command too, so that a bare `match2 --mode dev`
