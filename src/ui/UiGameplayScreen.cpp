@@ -36,8 +36,9 @@ UiGameplayScreen* UiGameplayScreen::Create(eng::Engine& engine, eng::GameObject*
     // The top panel: level number, moves, targets and the score bar; the board sits between it
     // and the booster bar at the bottom.
     eng::GameObject* top = ui::MakeImage(root, "TopPanel", RectSpec::TopBand(380), "panel", true)->Owner();
+    // The panel is light: its texts are dark.
     s->LevelText = ui::MakeText(top, "LevelText", RectSpec::At(anchor::TopLeft, {150, -40}, {220, 60}), "",
-                                ui::TextStyle::Bright(40));
+                                ui::TextStyle::Dark(40, true));
 
     eng::GameObject* moves = ui::MakeImage(top, "TargetMoves2Panel", RectSpec::At(anchor::TopLeft, {150, -170}, {210, 170}),
                                            "panel_dark", true)->Owner();
@@ -52,7 +53,7 @@ UiGameplayScreen* UiGameplayScreen::Create(eng::Engine& engine, eng::GameObject*
         t.Root = ui::MakeNode(targets, "Target" + std::to_string(i),
                               RectSpec::At(anchor::Left, {kTargetStep * (i + 0.5f), 0}, {150, 160}));
         t.Icon = ui::MakeImage(t.Root, "Icon", RectSpec::Center({0, 15}, {110, 110}), "");
-        t.Count = ui::MakeText(t.Root, "Count", RectSpec::At(anchor::Bottom, {0, 20}, {150, 50}), "", ui::TextStyle::Bright(44));
+        t.Count = ui::MakeText(t.Root, "Count", RectSpec::At(anchor::Bottom, {0, 20}, {150, 50}), "", ui::TextStyle::Dark(44, true));
         t.Done = ui::MakeImage(t.Root, "Done", RectSpec::At(anchor::BottomRight, {-35, 30}, {60, 60}), "check")->Owner();
         t.Done->SetActive(false);
         t.Root->SetActive(false);

@@ -28,8 +28,12 @@ void UiLevelFail::Build() {
                         TextStyle::Bright(style::Body));
     CloseBtn = MakeButton(Panel, "CloseBtn", RectSpec::At(anchor::Bottom, {0, 100}, {440, 120}), "button_red", "fail.give_up",
                           TextStyle::Bright(style::Body));
-    PreviewBtn = MakeIconButton(Panel, "PreviewBtn", RectSpec::At(anchor::TopLeft, {80, -80}, {110, 110}), "play");
-    PreviewBackBtn = MakeButton(Owner(), "PreviewBackBtn", RectSpec::At(anchor::Bottom, {0, 260}, {460, 140}), "button_orange",
+    // Said in words: a lone icon on the window's corner was not read as "look at the board".
+    PreviewBtn = MakeButton(Panel, "PreviewBtn", RectSpec::At(anchor::Top, {0, -785}, {460, 90}), "button_violet", "fail.preview",
+                            TextStyle::Bright(style::Small));
+    // Over the booster bar, which cannot be used meanwhile: the board stays uncovered, be it
+    // nine or ten rows tall.
+    PreviewBackBtn = MakeButton(Owner(), "PreviewBackBtn", RectSpec::At(anchor::Bottom, {0, 140}, {460, 140}), "button_orange",
                                 "fail.back", TextStyle::Bright(style::Body));
     PreviewBackBtn->Owner()->SetActive(false);
 

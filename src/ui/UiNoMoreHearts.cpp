@@ -3,6 +3,7 @@
 #include "core/Config.h"
 #include "engine/Error.h"
 #include "presentation/Loc.h"
+#include "presentation/LocText.h"
 #include "ui/UiHint.h"
 #include "ui/UiWidgets.h"
 
@@ -10,7 +11,7 @@ namespace m2::ui {
 
 void UiNoMoreHearts::Build() {
     BuildFrame({880, 1060});
-    BuildHeader("hearts.title");
+    Title = BuildHeader("hearts.title");
     auto* heart = MakeImage(Panel, "Heart", RectSpec::At(anchor::Top, {0, -320}, {260, 260}), "heart");
     HeartsText = MakeText(heart->Owner(), "Count", RectSpec::Fill(40), "0", TextStyle::Bright(style::Title));
     TimeText = MakeText(Panel, "Time", RectSpec::At(anchor::Top, {0, -500}, {700, 70}), {}, TextStyle::Dark(style::Heading, true));
@@ -46,6 +47,15 @@ void UiNoMoreHearts::OnTime(const std::string& time) { TimeText->Value = time; }
 eng::Task UiNoMoreHearts::ShowHearts() {
     const int hearts = _config ? _config->ResourceCount("hearts") : 0;
     HeartsText->Value = eng::Format("{0}", {std::to_string(hearts)});
+    // The top bar's plus opens it with lives left: "no more lives" would be untrue then.
+    if (auto* key = Title->Owner()->GetComponent<LocText>()) {
+        const std::string id = hearts > 0 ? "hearts.title_refill" : "hearts.title";
+        if (key->Id != id) {
+            key->Id = id;
+            key->Updated = false;
+            key->SetText();
+        }
+    }
     TimeText->Value.clear();
     if (_config) SetPrice(BuyBtn, _config->Meta.HeartsRestoreCost);
     VideoBtn->Owner()->SetActive(hearts < kMaxHearts);

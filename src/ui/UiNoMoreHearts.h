@@ -20,6 +20,7 @@ public:
 
     bool WasAds = false;
     bool AdsSuccess = false;
+    eng::Text* Title = nullptr;
     eng::Text* HeartsText = nullptr;
     eng::Text* TimeText = nullptr;
     UiButton* BuyBtn = nullptr;

@@ -21,7 +21,7 @@ void FillTargets(eng::GameObject* row, const std::vector<TargetPlayData>& target
         else img->SpriteName = t.Image;
         const bool done = t.Count <= 0;
         MakeText(item, "Count", RectSpec::At(anchor::BottomRight, {-20, 18}, {90, 56}), std::to_string(std::max(t.Count, 0)),
-                 TextStyle::Bright(style::Body))
+                 TextStyle::Dark(style::Body, true))
             ->Owner()
             ->SetActive(!done);
         MakeImage(item, "Done", RectSpec::At(anchor::BottomRight, {-24, 24}, {64, 64}), "check")->Owner()->SetActive(done);

@@ -6,6 +6,8 @@
 #include "core/Config.h"
 #include "core/UiMode.h"
 #include "engine/Engine.h"
+#include "presentation/Loc.h"
+#include "ui/UiLangFollower.h"
 #include "ui/UiWidgets.h"
 
 namespace m2::ui {
@@ -35,6 +37,8 @@ void UiSettingsScreen::Build() {
     eng::GameObject* lang = row("Language", -510, "settings.language");
     LangEn = MakeButton(lang, "En", RectSpec::At(anchor::Right, {-230, 0}, {140, 100}), "button_blue", "settings.lang_en", TextStyle::Bright(style::Body));
     LangRu = MakeButton(lang, "Ru", RectSpec::At(anchor::Right, {-70, 0}, {140, 100}), "button_blue", "settings.lang_ru", TextStyle::Bright(style::Body));
+    // The language in use is the lit one.
+    lang->AddComponent<UiLangFollower>()->CbRefresh = [this] { MarkLanguage(); };
     GuideEditorToggle = MakeToggle(row("GuideEditor", -650, "settings.guide_editor"), "GuideEditorToggle",
                                    RectSpec::At(anchor::Right, {-70, 0}, {110, 110}), "check", "close");
     GuideEditorToggle->Owner()->Parent()->SetActive(false);
@@ -66,7 +70,14 @@ void UiSettingsScreen::OnEnter(bool soundOn, bool musicOn) {
     MusicToggle->SetSilently(musicOn);
     if (_config) UserLevel->SetValue(std::to_string(_config->Profile.LevelIndex + 1));
     if (TimeScale->Value().empty()) TimeScale->SetValue("1");
+    MarkLanguage();
     Owner()->SetActive(true);
+}
+
+void UiSettingsScreen::MarkLanguage() {
+    const bool ru = Loc::Locale() == "ru";
+    SetFace(LangEn, ru ? "button_grey" : "button_blue");
+    SetFace(LangRu, ru ? "button_blue" : "button_grey");
 }
 
 std::optional<int> UiSettingsScreen::CheatLevelIndex(const std::string& text, int releasedLevels) {

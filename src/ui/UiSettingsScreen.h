@@ -46,6 +46,7 @@ public:
     static std::optional<float> CheatTimeScale(const std::string& text);
 
 private:
+    void MarkLanguage();
     Config* _config = nullptr;
 };
 

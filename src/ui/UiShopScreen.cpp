@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "presentation/Loc.h"
 #include "ui/UiArt.h"
+#include "ui/UiLangFollower.h"
 #include "ui/UiWidgets.h"
 
 namespace m2::ui {
@@ -18,7 +19,10 @@ eng::GameObject* MakeReward(eng::GameObject* parent, const std::string& name, co
     eng::GameObject* root = MakeNode(parent, name, spec);
     const std::string icon = UiArt::Has(parent->GetEngine(), "icon_" + reward.Id) ? "icon_" + reward.Id : reward.Id;
     MakeImage(root, "Icon", RectSpec{{0.1f, 0.3f}, {0.9f, 1}, {0, 0}, {0, 0}}, icon)->Owner();
-    MakeText(root, "Text", RectSpec{{0, 0}, {1, 0.32f}, {0, 0}, {0, 0}}, RewardText(reward), TextStyle::Bright(style::Small));
+    // Rewards sit on light cards: dark figures read there, light ones with a rim do not.
+    eng::Text* text = MakeText(root, "Text", RectSpec{{0, 0}, {1, 0.32f}, {0, 0}, {0, 0}}, {}, TextStyle::Dark(style::Small, true));
+    // An hour count carries the language's unit.
+    FollowLanguage(text, [reward] { return RewardText(reward); });
     return root;
 }
 

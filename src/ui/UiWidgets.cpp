@@ -73,6 +73,13 @@ UiButton* MakeButton(eng::GameObject* parent, const std::string& name, const Rec
     return b;
 }
 
+void SetFace(UiButton* button, const std::string& face) {
+    if (button->Sprite == face) return;
+    button->Sprite = face;
+    button->PressedSprite = UiArt::Has(button->Owner()->GetEngine(), face + "_pressed") ? face + "_pressed" : std::string{};
+    if (button->Face) SetImage(button->Face, face);
+}
+
 UiButton* MakePriceButton(eng::GameObject* parent, const std::string& name, const RectSpec& spec) {
     UiButton* b = MakeButton(parent, name, spec, "button_green", {}, TextStyle::Bright(style::Heading));
     const float h = RectOf(b->Owner())->Size().y;

@@ -58,6 +58,8 @@ eng::Text* MakeLocText(eng::GameObject* parent, const std::string& name, const R
 // optional label from the locale file.
 UiButton* MakeButton(eng::GameObject* parent, const std::string& name, const RectSpec& spec, const std::string& face,
                      const std::string& labelKey = {}, const TextStyle& label = TextStyle::Bright(style::ButtonText));
+// Changes a button's face (and its pressed face, when the art has one).
+void SetFace(UiButton* button, const std::string& face);
 // A green buy button with a coin before its price (set the price with SetPrice).
 UiButton* MakePriceButton(eng::GameObject* parent, const std::string& name, const RectSpec& spec);
 void SetPrice(UiButton* button, int coins);

@@ -8,6 +8,7 @@
 #include "ui/UiConfirm.h"
 #include "ui/UiGameplayScreen.h"
 #include "ui/UiHierarhy.h"
+#include "ui/UiLayout.h"
 #include "ui/UiLevelFail.h"
 #include "ui/UiMainScreen.h"
 #include "ui/UiWidgets.h"
@@ -121,6 +122,7 @@ TEST_F(FlowTest, WithoutHeartsThePlayButtonHintsThenOffersARefillThatLeavesTheLe
     EXPECT_FALSE(G().IsShown("NoMoreHearts"));
     Runner().RunFor(1.5);
     WaitShown("NoMoreHearts");
+    EXPECT_EQ(Label("NoMoreHearts/Panel/Header/Text"), Loc::Text("hearts.title"));
     EXPECT_EQ(Label("NoMoreHearts/Panel/BuyBtn/Text"), "300");
     ClickAndSettle("NoMoreHearts/Panel/BuyBtn");
     WaitHidden("NoMoreHearts");
@@ -129,6 +131,23 @@ TEST_F(FlowTest, WithoutHeartsThePlayButtonHintsThenOffersARefillThatLeavesTheLe
     Step(30);
     EXPECT_FALSE(Game().LevelRunning());
     EXPECT_TRUE(G().IsShown("MainScreen"));
+}
+
+TEST_F(FlowTest, TheTopBarRefillsLivesLeftUnderItsOwnTitleAndOnlyBelowAFullStock) {
+    WriteProfile(R"({"LevelIndex": 1, "Inventory": [{"Id": "coins", "Count": 300}, {"Id": "hearts", "Count": 2}]})");
+    StartGame(Settings(UiMode::Prod));
+    ClickAndSettle("Top/Hearts/AddBtn");
+    WaitShown("NoMoreHearts/Panel/BuyBtn");
+    EXPECT_EQ(Label("NoMoreHearts/Panel/Header/Text"), Loc::Text("hearts.title_refill"));
+    EXPECT_NE(Loc::Text("hearts.title_refill"), Loc::Text("hearts.title"));
+    ClickAndSettle("NoMoreHearts/Panel/BuyBtn");
+    WaitHidden("NoMoreHearts");
+    EXPECT_EQ(Cfg().ResourceCount("hearts"), 5);
+    EXPECT_EQ(Cfg().ResourceCount("coins"), 0);
+    // A full stock has nothing to refill.
+    ClickAndSettle("Top/Hearts/AddBtn");
+    Step(30);
+    EXPECT_FALSE(G().IsShown("NoMoreHearts"));
 }
 
 TEST_F(FlowTest, AShortPurseAtTheHeartsRefillShowsTheHintThenTheShop) {
@@ -196,6 +215,7 @@ TEST_F(FlowTest, ExtraMovesOffersEscalateOncePerFailAndRepeatTheLast) {
         WaitHidden("LevelFail");
         coins -= std::stoi(costs.back());
         EXPECT_EQ(Moves(), Match2Game::kMovesBought);
+        EXPECT_EQ(Label("GameplayScreen/TopPanel/TargetMoves2Panel/TargetMoves2"), "5");
         EXPECT_EQ(Cfg().ResourceCount("coins"), coins);
     }
     EXPECT_EQ(costs, (std::vector<std::string>{"100", "200", "300", "300"}));
@@ -214,6 +234,50 @@ TEST_F(FlowTest, ExtraMovesOffersEscalateOncePerFailAndRepeatTheLast) {
     WaitShown("LevelFail/Panel/BuyBtn");
     Step(30);
     EXPECT_EQ(Label("LevelFail/Panel/BuyBtn/Text"), "100");
+}
+
+TEST_F(FlowTest, TheFailPreviewUncoversTheWholeBoardAndComesBackToTheOffer) {
+    // Level 6 is ten rows tall, the tallest board.
+    WriteProfile(R"({"LevelIndex": 5})");
+    GameSettings s = Settings(UiMode::Tests);
+    s.CheatsEnabled = true;
+    StartGame(s);
+    Click("MainScreen/PlayBtn");
+    RunUntil([&] { return Game().LevelRunning(); }, 3, "the level to start");
+    WaitForBoard();
+    ASSERT_EQ(Board().GetRealHeight(), 10);
+    ClickAndSettle("GameplayScreen/SettingsBtn");
+    WaitShown("GameplayPause/Panel/FailBtn");
+    ClickAndSettle("GameplayPause/Panel/FailBtn");
+    WaitShown("LevelFail/Panel/PreviewBtn");
+    Step(30);
+    const int coins = Cfg().ResourceCount("coins");
+
+    ClickAndSettle("LevelFail/Panel/PreviewBtn");
+    Runner().RunFor(ui::UiLevelFail::kPreviewFade);
+    EXPECT_EQ(G().Find("LevelFail/Panel")->GetComponent<eng::SpriteRenderer>()->Tint.a, 0);
+    EXPECT_EQ(G().Find("LevelFail/Dim")->GetComponent<eng::SpriteRenderer>()->Tint.a, 0);
+    ASSERT_TRUE(G().IsShown("LevelFail/PreviewBackBtn"));
+    // The way back lies below the board's last row and inside the screen.
+    eng::GameObject* back = G().Find("LevelFail/PreviewBackBtn");
+    const float backTop = ui::ScreenPoint(back).y - ui::RectOf(back)->Size().y / 2;
+    const float boardBottom = E().MainCamera().WorldToScreen({0, -static_cast<float>(Board().GetRealHeight()), 0}).y;
+    EXPECT_GE(backTop, boardBottom);
+    EXPECT_LE(ui::ScreenPoint(back).y + ui::RectOf(back)->Size().y / 2, 1920);
+    // The faded offer takes no press.
+    G().Click("LevelFail/Panel/BuyBtn");
+    Step(30);
+    EXPECT_TRUE(G().IsShown("LevelFail"));
+    EXPECT_EQ(Cfg().ResourceCount("coins"), coins);
+
+    ClickAndSettle("LevelFail/PreviewBackBtn");
+    Runner().RunFor(ui::UiLevelFail::kPreviewFade);
+    EXPECT_FALSE(G().IsShown("LevelFail/PreviewBackBtn"));
+    EXPECT_GT(G().Find("LevelFail/Panel")->GetComponent<eng::SpriteRenderer>()->Tint.a, 0.99f);
+    ClickAndSettle("LevelFail/Panel/BuyBtn");
+    WaitHidden("LevelFail");
+    EXPECT_EQ(Moves(), 5);
+    EXPECT_EQ(Cfg().ResourceCount("coins"), coins - 100);
 }
 
 TEST_F(FlowTest, AnAdvertisementGivesThreeMovesAndIsOfferedOnlyWhenThereIsOne) {
@@ -302,8 +366,9 @@ TEST_F(FlowTest, CheatLevelFieldAcceptsOnlyLevelsUpToOnePastTheLast) {
         const char* typed;
         int levelIndex;
     };
-    // 22 released levels: "23" puts the player after the last one; the rest is ignored.
-    const Case cases[] = {{"5", 4}, {"0", 4}, {"24", 4}, {"23", 22}, {"-2", 22}, {"1", 0}};
+    // 22 released levels: "23" puts the player after the last one; the rest, and no number at
+    // all, is ignored.
+    const Case cases[] = {{"5", 4}, {"", 4}, {"0", 4}, {"24", 4}, {"23", 22}, {"-2", 22}, {"1", 0}};
     for (const Case& c : cases) {
         ClickAndSettle("Bottom/Settings");
         Click("SettingsScreen/Panel/Cheats/UserLevel");
@@ -312,6 +377,24 @@ TEST_F(FlowTest, CheatLevelFieldAcceptsOnlyLevelsUpToOnePastTheLast) {
         ClickAndSettle("Bottom/Home");
         EXPECT_EQ(Cfg().Profile.LevelIndex, c.levelIndex) << c.typed;
     }
+}
+
+TEST_F(FlowTest, ALanguageChosenInTheSettingsIsLitAndRewritesTextsMadeOfNumbersAndUnits) {
+    WriteProfile(R"({"LevelIndex": 1})");
+    StartGame(Settings(UiMode::Prod));
+    const std::string hours = "ShopScreen/List/Content/Lot0/Rewards/Reward2/Text";
+    ClickAndSettle("Bottom/Shop");
+    EXPECT_EQ(Label(hours), "1h");
+    ClickAndSettle("Bottom/Settings");
+    auto face = [&](const char* lang) { return G().Find(std::string("SettingsScreen/Panel/Language/") + lang)->GetComponent<ui::UiButton>()->Sprite; };
+    EXPECT_EQ(face("En"), "button_blue");
+    EXPECT_EQ(face("Ru"), "button_grey");
+    ClickAndSettle("SettingsScreen/Panel/Language/Ru");
+    EXPECT_EQ(face("En"), "button_grey");
+    EXPECT_EQ(face("Ru"), "button_blue");
+    ClickAndSettle("Bottom/Shop");
+    EXPECT_EQ(Label(hours), "1ч");
+    EXPECT_EQ(Label("Bottom/Shop/Text"), Loc::Text("bottom.shop"));
 }
 
 TEST_F(FlowTest, PastTheLastLevelThePlayButtonShowsTheComingSoonPanel) {

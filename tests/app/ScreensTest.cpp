@@ -8,6 +8,7 @@
 
 #include "GameFixture.h"
 #include "engine/Components.h"
+#include "engine/Sprite.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "presentation/Loc.h"
 #include "ui/UiHierarhy.h"
@@ -19,7 +20,7 @@ using namespace m2;
 namespace {
 
 // Every screen and pop-up as a player sees it, in both languages: each text must fit its box at
-// a readable size (texts shrink to fit, but not without limit). With MATCH2_SCREENS_DIR set the
+// a readable size (texts shrink to fit, but not without limit) and stand out from what it sits on. With MATCH2_SCREENS_DIR set the
 // renders are written there as PNG files for a look.
 class ScreensTest : public apptest::GameFixture {
 protected:
@@ -46,6 +47,7 @@ protected:
                 problems.push_back(name + ": " + t->Owner()->Path() + " has no text for " + plain);
                 continue;
             }
+            if (const std::string why = Contrast(*t); !why.empty()) problems.push_back(name + ": " + t->Owner()->Path() + " \"" + plain + "\" " + why);
             const auto* rt = t->Owner()->GetComponent<eng::RectTransform>();
             const eng::Rect r = rt ? rt->LocalRect() : eng::Rect{};
             const auto* done = out.Scene().Texts().Render(*t, t->FontSize, r.w, r.h);
@@ -55,6 +57,25 @@ protected:
                                    std::to_string(done->PixelSize) + " of " + std::to_string(t->FontSize));
         }
         return problems;
+    }
+
+    // Light figures on the light cards and windows fade into them (their thin rim does not carry
+    // them), dark ones on dark badges and buttons vanish: each text against the picture it sits on.
+    static std::string Contrast(const eng::Text& t) {
+        std::string under;
+        for (const eng::GameObject* o = t.Owner(); o && under.empty(); o = o->Parent()) {
+            const auto* img = o->GetComponent<eng::SpriteRenderer>();
+            if (!img || img->Tint.a <= 0) continue;
+            under = img->SpriteRef ? img->SpriteRef->Name : img->SpriteName;
+        }
+        under = under.substr(under.find_last_of('/') + 1);
+        const eng::Color c = t.Tint;
+        const float luma = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+        const bool lightPanel = under == "panel_light" || under == "panel_popup" || under == "panel";
+        const bool darkPanel = under == "panel_dark" || under.starts_with("button_") || under == "panel_header";
+        if (lightPanel && luma > 0.6f) return "is light on " + under;
+        if (darkPanel && luma < 0.4f) return "is dark on " + under;
+        return {};
     }
 
     std::unique_ptr<eng::sdl::OffscreenRenderer> _out;
@@ -88,6 +109,10 @@ TEST_F(ScreensTest, EveryScreenFitsItsTextsInBothLanguages) {
             add(Render(l + "_" + name));
             p->HideInstant();
         }
+        ClickAndSettle("MainScreen/PlayBtn");
+        WaitShown("PreLevel/Panel/PlayBtn");
+        ClickAndSettle("PreLevel/Panel/PlayBtn");
+        add(Render(l + "_level"));
     }
     std::string all;
     for (const auto& p : problems) all += p + "\n";
