@@ -200,21 +200,56 @@ void TextInput::OnDestroy() {
     if (_focused) GetEngine().Input().SetFocus(nullptr);
 }
 
+void Animator::AddClip(const std::string& trigger, Clip clip) {
+    for (auto& [name, c] : _clips)
+        if (name == trigger) {
+            c = std::move(clip);
+            return;
+        }
+    // Views add their handful of clips one after another as they are built.
+    if (_clips.empty()) _clips.reserve(8);
+    _clips.emplace_back(trigger, std::move(clip));
+}
+
 void Animator::SetTrigger(const std::string& name) {
-    _triggers[name] = true;
-    _history.push_back(name);
-    if (auto it = _clips.find(name); it != _clips.end()) {
-        _playing.push_back({&it->second, 0, 0});
-        GetEngine().AddTicker(this);
+    bool found = false;
+    for (auto& [n, set] : _triggers)
+        if (n == name) {
+            set = found = true;
+            break;
+        }
+    if (!found) {
+        // A view hears a few signals in its life: room for them at the first.
+        if (_triggers.empty()) {
+            _triggers.reserve(4);
+            _history.reserve(4);
+            _playing.reserve(2);
+        }
+        _triggers.emplace_back(name, true);
     }
+    _history.push_back(name);
+    for (size_t i = 0; i < _clips.size(); ++i)
+        if (_clips[i].first == name) {
+            _playing.push_back({i, 0, 0});
+            GetEngine().AddTicker(this);
+            break;
+        }
     if (CbTrigger) CbTrigger(name);
 }
 
-void Animator::ResetTrigger(const std::string& name) { _triggers[name] = false; }
+void Animator::ResetTrigger(const std::string& name) {
+    for (auto& [n, set] : _triggers)
+        if (n == name) {
+            set = false;
+            return;
+        }
+    _triggers.emplace_back(name, false);
+}
 
 bool Animator::HasTrigger(const std::string& name) const {
-    auto it = _triggers.find(name);
-    return it != _triggers.end() && it->second;
+    for (const auto& [n, set] : _triggers)
+        if (n == name) return set;
+    return false;
 }
 
 void Animator::SetInteger(const std::string& name, int value) {
@@ -234,17 +269,22 @@ void Animator::RaiseEvent(const std::string& name) {
 }
 
 void Animator::Tick(float dt, float) {
-    // Events may destroy the view; keep what is needed on the stack.
+    // Events may destroy the view or set off further clips; keep what is needed on the stack and
+    // reach the playing clip by its place, which a new clip does not move.
     ObjRef self = Owner()->Ref();
     for (size_t i = 0; i < _playing.size();) {
-        PlayingClip& p = _playing[i];
-        p.time += dt;
-        while (p.nextEvent < p.clip->Events.size() && p.clip->Events[p.nextEvent].first <= p.time) {
-            std::string ev = p.clip->Events[p.nextEvent++].second;
+        _playing[i].time += dt;
+        for (;;) {
+            const PlayingClip& p = _playing[i];
+            const auto& events = _clips[p.clip].second.Events;
+            if (p.nextEvent >= events.size() || events[p.nextEvent].first > p.time) break;
+            std::string ev = events[_playing[i].nextEvent++].second;
             RaiseEvent(ev);
             if (!self.Alive()) return;
         }
-        if (p.time >= p.clip->Duration && p.nextEvent >= p.clip->Events.size()) _playing.erase(_playing.begin() + i);
+        const PlayingClip& p = _playing[i];
+        const Clip& clip = _clips[p.clip].second;
+        if (p.time >= clip.Duration && p.nextEvent >= clip.Events.size()) _playing.erase(_playing.begin() + static_cast<std::ptrdiff_t>(i));
         else ++i;
     }
     if (_playing.empty()) GetEngine().RemoveTicker(this);
@@ -320,8 +360,10 @@ void SkeletonAnimation::Tick(float dt, float) {
 }
 
 void ParticleBurst::Play() {
+    CatchUp();
     Random& r = GetEngine().CosmeticRandom();
     Vec3 origin = Owner()->Position();
+    _particles.reserve(_particles.size() + static_cast<size_t>(std::max(Count, 0)));
     for (int i = 0; i < Count; ++i) {
         float angle = r.Range(0.0f, 2 * kPi);
         float speed = Speed * r.Range(0.4f, 1.0f);
@@ -332,18 +374,30 @@ void ParticleBurst::Play() {
         p.size = StartSize * r.Range(0.6f, 1.2f);
         p.spin = r.Range(-360.0f, 360.0f);
         _particles.push_back(p);
+        _longest = std::max(_longest, p.life);
     }
     GetEngine().AddTicker(this);
 }
 
-void ParticleBurst::Tick(float dt, float) {
+void ParticleBurst::CatchUp() const {
+    if (_pending <= 0) return;
+    const float dt = _pending;
+    _pending = 0;
+    _longest = 0;
     for (auto& p : _particles) {
         p.age += dt;
         p.velocity.y += Gravity * dt;
         p.position += p.velocity * dt;
         p.rotation += p.spin * dt;
+        _longest = std::max(_longest, p.life - p.age);
     }
     std::erase_if(_particles, [](const Particle& p) { return p.age >= p.life; });
+}
+
+void ParticleBurst::Tick(float dt, float) {
+    _pending += dt;
+    if (_pending < _longest) return;
+    CatchUp();
     if (_particles.empty()) {
         if (Loop) Play();
         else GetEngine().RemoveTicker(this);

@@ -205,7 +205,7 @@ public:
     bool HasTrigger(const std::string& name) const;  // set and not yet reset
     void SetInteger(const std::string& name, int value);
     int GetInteger(const std::string& name) const;
-    void AddClip(const std::string& trigger, Clip clip) { _clips[trigger] = std::move(clip); }
+    void AddClip(const std::string& trigger, Clip clip);
     void AddEventListener(std::function<void(const std::string&)> l) { _eventListeners.push_back(std::move(l)); }
     // Raises an animation event at once (views call it; so do tests).
     void RaiseEvent(const std::string& name);
@@ -219,13 +219,15 @@ public:
 
 private:
     struct PlayingClip {
-        const Clip* clip;
+        size_t clip;  // index into _clips
         float time;
         size_t nextEvent;
     };
-    std::map<std::string, bool> _triggers;
+    // A view has a handful of clips and triggers: short lists searched in order cost less than
+    // maps, and every piece and effect that is made builds them anew.
+    std::vector<std::pair<std::string, bool>> _triggers;
     std::map<std::string, int> _ints;
-    std::map<std::string, Clip> _clips;
+    std::vector<std::pair<std::string, Clip>> _clips;
     std::vector<std::function<void(const std::string&)>> _eventListeners;
     std::vector<std::string> _history;
     std::vector<PlayingClip> _playing;
@@ -296,12 +298,25 @@ public:
     // Emits a burst at the object's position; draws from the engine's cosmetic generator,
     // never from the game's seeded one.
     void Play();
-    bool Alive() const { return !_particles.empty(); }
-    const std::vector<Particle>& Particles() const { return _particles; }
+    bool Alive() const {
+        CatchUp();
+        return !_particles.empty();
+    }
+    // The particles as the frames so far have moved them.
+    const std::vector<Particle>& Particles() const {
+        CatchUp();
+        return _particles;
+    }
     void Tick(float dt, float unscaledDt) override;
 
 private:
-    std::vector<Particle> _particles;
+    // The particles are moved only when somebody looks at them (a renderer does every frame) or
+    // when the last of them has run out: a headless game never looks, and effects are many.
+    void CatchUp() const;
+
+    mutable std::vector<Particle> _particles;
+    mutable float _pending = 0;  // time the particles have not been moved by yet
+    mutable float _longest = 0;  // the life the longest-lived particle had left when last moved
 };
 
 }  // namespace eng

@@ -206,11 +206,15 @@ void ObjectStore::DestroyRecursive(GameObject* obj) {
 
 void ObjectStore::Purge() {
     // Destructors of components may destroy further objects; keep going until settled.
+    // The two lists trade places, so neither goes back to the heap between frames.
+    std::vector<std::unique_ptr<GameObject>> batch;
+    batch.swap(_purging);
     while (!_graveyard.empty()) {
-        auto batch = std::move(_graveyard);
-        _graveyard.clear();
+        batch.swap(_graveyard);
         for (auto& obj : batch) Recycle(std::move(obj));
+        batch.clear();
     }
+    _purging.swap(batch);
 }
 
 void ObjectStore::Recycle(std::unique_ptr<GameObject> obj) {

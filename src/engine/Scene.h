@@ -208,6 +208,7 @@ private:
     std::vector<uint32_t> _free;
     std::vector<std::unique_ptr<GameObject>> _owned;  // indexed like _slots
     std::vector<std::unique_ptr<GameObject>> _graveyard;
+    std::vector<std::unique_ptr<GameObject>> _purging;  // keeps its room from one frame's purge to the next
     std::vector<std::unique_ptr<GameObject>> _spare;  // destroyed and purged, ready for Create
     size_t _live = 0;
 };

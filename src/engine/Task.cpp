@@ -166,11 +166,17 @@ void Scheduler::Finish(uint32_t slot, bool normalEnd) {
     st->condition = nullptr;
     _needsCompact = true;
     h.destroy();  // locals of the task run their destructors here
-    if (!normalEnd) return;  // waiters of a stopped task notice on their next check
-    for (const TaskRef& w : waiters) {
-        State* ws = Get(w.Slot(), w.Generation());
-        if (ws && ws->wait == WaitKind::OtherTask && !ws->awaited.IsRunning()) Resume(w.Slot());
+    if (normalEnd) {
+        for (const TaskRef& w : waiters) {
+            State* ws = Get(w.Slot(), w.Generation());
+            if (ws && ws->wait == WaitKind::OtherTask && !ws->awaited.IsRunning()) Resume(w.Slot());
+        }
     }
+    // Waiters of a stopped task notice on their next check. The list's room goes back to the
+    // slot (not handed out again before the next compaction) for the task that takes it next.
+    waiters.clear();
+    State* again = _slots[slot].get();
+    if (!again->alive && again->waiters.capacity() == 0) again->waiters = std::move(waiters);
 }
 
 void Scheduler::StopSlot(uint32_t slot) {

@@ -126,7 +126,7 @@ bool Chip::TestAffect(const ChipMeta* originMeta, const Config&, bool ignoreVisi
     if (!originMeta) return Meta->DropByExplosion;
     bool direct = false;
     if (Meta->DropDirectly) {
-        if (Meta->MustMatchType && Meta->Type != originMeta->Type) return false;
+        if (Meta->MustMatchType && Meta != originMeta && Meta->Type != originMeta->Type) return false;
         if (Meta->MustMatchSubType && !PassColor(originMeta->Subtype)) return false;
         direct = true;
     }
@@ -147,7 +147,7 @@ bool Chip::PassMultyColor(const std::string& color) const {
 bool Chip::PassColor(const std::string& color) const {
     if (Meta->ChangeColor) return ChangebleColor == color;
     if (MultyColor) return PassMultyColor(color);
-    return Meta->Subtype == color;
+    return &Meta->Subtype == &color || Meta->Subtype == color;
 }
 
 std::string Chip::GetOriginColor(const ChipMeta* originMeta, LevelData& levelData) const {
@@ -202,7 +202,9 @@ bool Chip::CanMove() const {
 }
 
 bool Chip::IsSameMeta(const ChipMeta* originMeta) const {
-    return originMeta && Meta->DropDirectly && Meta->Type == originMeta->Type && Meta->Subtype == originMeta->Subtype;
+    if (!originMeta || !Meta->DropDirectly) return false;
+    // Pieces of one kind share their catalogue entry: most comparisons end here.
+    return Meta == originMeta || (Meta->Type == originMeta->Type && Meta->Subtype == originMeta->Subtype);
 }
 
 void Chip::SetSprite(const std::string& name) {

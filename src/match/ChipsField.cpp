@@ -130,9 +130,13 @@ void ChipsField::OnChipDestroyed(Chip& chip) {
 }
 
 void ChipsField::PurgeDestroyed() {
-    // A piece's destructor may free another (a block's list); swap out first.
+    // A piece's destructor may free another (a block's list); swap out first. The two lists
+    // trade places so that neither goes back to the heap between frames.
     std::vector<ChipPtr> dead;
+    dead.swap(_deadSpare);
     dead.swap(_dead);
+    dead.clear();
+    _deadSpare.swap(dead);
 }
 
 ChipCell* ChipsField::GetCell(int x, int y) const { return _viewDataMatrix ? _viewDataMatrix->GetItemSilent(x, y) : nullptr; }

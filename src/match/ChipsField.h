@@ -95,6 +95,7 @@ private:
     std::unique_ptr<ChipMatrix> _bubbleMatrix;
     std::vector<ChipPtr> _live;
     std::vector<ChipPtr> _dead;
+    std::vector<ChipPtr> _deadSpare;  // the room of the last purge, for the next
     eng::Handle<ChipGraveyard> _graveyard;
 };
 

@@ -174,7 +174,7 @@ public:
     eng::Task ProcessVisitAllOnExplosion(std::vector<ChipCell*> cells, ChipCell* centre, bool isSimpleBomb,
                                          ChipReadyCallback onChipReady);
     eng::Task ProcessVisitCellOnExplosion(ChipCell* cell, eng::Vec3 centre, float delay, std::shared_ptr<eng::RefCounter> counter,
-                                          bool isSimpleBomb, ChipReadyCallback onChipReady);
+                                          bool isSimpleBomb, std::shared_ptr<const ChipReadyCallback> onChipReady);
     // The tap on a bomb: touching bombs combine, then the explosion and the turn end.
     eng::Task OnBombClick(int x, int y, ChipPtr selected);
     void AnimateBomb(eng::Vec3 position, float scale);

@@ -198,10 +198,12 @@ eng::Task GameplayFieldController::ProcessVisitAllOnExplosion(std::vector<ChipCe
                                                               ChipReadyCallback onChipReady) {
     auto counter = eng::RefCounter::Make();
     const eng::Vec3 centrePos = centre ? centre->Position : eng::Vec3{};
+    // Shared by every cell's visit rather than copied into each.
+    const auto ready = std::make_shared<const ChipReadyCallback>(std::move(onChipReady));
     // The centre is visited at once, each further ring one cascade step later.
     for (ChipCell* cell : cells) {
         const float delay = centre ? CalcDelay(*centre, *cell) : 0.0f;
-        StartTask(ProcessVisitCellOnExplosion(cell, centrePos, delay, counter, isSimpleBomb, onChipReady));
+        StartTask(ProcessVisitCellOnExplosion(cell, centrePos, delay, counter, isSimpleBomb, ready));
     }
     if (GameMode::IsTests()) co_await eng::Wait(TestTool::Current().BombExplotionDuration);
     co_await eng::Until([&counter] { return counter->Value == 0; });
@@ -209,7 +211,7 @@ eng::Task GameplayFieldController::ProcessVisitAllOnExplosion(std::vector<ChipCe
 
 eng::Task GameplayFieldController::ProcessVisitCellOnExplosion(ChipCell* cell, eng::Vec3 centre, float delay,
                                                                std::shared_ptr<eng::RefCounter> counter, bool isSimpleBomb,
-                                                               ChipReadyCallback onChipReady) {
+                                                               std::shared_ptr<const ChipReadyCallback> onChipReady) {
     counter->Inc();
     if (delay > 0) co_await eng::Wait(delay);
     // The cell as it is now, not as it was when the explosion was collected.
@@ -230,7 +232,7 @@ eng::Task GameplayFieldController::ProcessVisitCellOnExplosion(ChipCell* cell, e
         ChipCell* at = cell;
         auto ready = [counter, onChipReady, chip, at](bool hit) {
             counter->Dec();
-            if (onChipReady) onChipReady(hit, chip, at);
+            if (*onChipReady) (*onChipReady)(hit, chip, at);
         };
         result = chip->PROCESS_VISIT(*Config, *LevelData, ScoreController, nullptr, false, centre, Field->FxContainer, false, ready,
                                      isSimpleBomb);
