@@ -107,7 +107,7 @@ void AddSimCommand(CLI::App& app, const AppOptions& options, CommandRunner& run)
         ->capture_default_str();
     cmd->add_option("--threads", args->Sim.Threads, "Threads (default: every core)")->check(CLI::NonNegativeNumber);
     cmd->add_option("--seed", args->Sim.Seed, "Seed of the run: its plays are the same whatever the thread count")->capture_default_str();
-    cmd->add_option("--step", args->Sim.Step, "Frame step in seconds (default: the largest that plays as 1/60 s does)")
+    cmd->add_option("--step", args->Sim.Step, "Frame step in seconds (default: a step at which every shipped level ends its plays on the boards of 1/60 s)")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     cmd->add_option("--jsonl", args->Jsonl, "Write one JSON line per play to this file")->type_name("FILE");
