@@ -224,6 +224,11 @@ void BM_HeaviestLevelCombinationsInAWindow(benchmark::State& state) {
         eng::sdl::SceneRenderer* scene = window.Scene();
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(scene->Renderer(), &info) == 0) rendererName = info.name;
+        // Which OpenGL: under Xvfb it is a software rasteriser (Mesa's llvmpipe) on the CPU.
+        using GetString = const unsigned char* (*)(unsigned);
+        if (rendererName == "opengl")
+            if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+                if (const unsigned char* gl = get(0x1F01 /* GL_RENDERER */)) rendererName += std::string(" (") + reinterpret_cast<const char*>(gl) + ")";
         if (const char* d = SDL_GetCurrentVideoDriver()) videoDriver = d;
         ui::UiTextMetrics::SetMeasure([scene](const eng::Text& text, float boxWidth) {
             const float scale = scene->Viewport().Scale > 0 ? scene->Viewport().Scale : 1;
@@ -266,12 +271,13 @@ void BM_HeaviestLevelCombinationsInAWindow(benchmark::State& state) {
     state.counters["drawn_at_start"] = drawnAtStart;
     state.counters["frames"] = frames;
     state.counters["combo_frames"] = static_cast<double>(frame.size());
-    state.counters["frame_p50_ms"] = Percentile(frame, 0.5);
-    state.counters["frame_p99_ms"] = Percentile(frame, 0.99);
-    state.counters["frame_max_ms"] = frame.empty() ? 0 : *std::max_element(frame.begin(), frame.end());
-    state.counters["logic_p99_ms"] = Percentile(logic, 0.99);
-    state.counters["render_p99_ms"] = Percentile(render, 0.99);
-    state.counters["present_p99_ms"] = Percentile(present, 0.99);
+    for (const auto& [name, values] : {std::pair<const char*, const std::vector<double>*>{"frame", &frame},
+                                       {"logic", &logic}, {"render", &render}, {"present", &present}}) {
+        const std::string n = name;
+        state.counters[n + "_p50_ms"] = Percentile(*values, 0.5);
+        state.counters[n + "_p99_ms"] = Percentile(*values, 0.99);
+        state.counters[n + "_max_ms"] = values->empty() ? 0 : *std::max_element(values->begin(), values->end());
+    }
     state.SetLabel(videoDriver + "/" + rendererName + " " + std::to_string(width) + "x" + std::to_string(height) + " profile " +
                    profile.string());
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <regex>
+#include <sstream>
 
 #include "app/GameSettings.h"
 #include "app/HeadlessGame.h"
@@ -13,6 +14,7 @@
 #include "engine/Error.h"
 #include "engine/Log.h"
 #include "engine/Storage.h"
+#include "match/ChipsField.h"
 #include "match/GameplayFieldController.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "ui/UiHierarhy.h"
@@ -41,6 +43,19 @@ void ParseSize(const std::string& text, int& width, int& height) {
         throw eng::Error("--size: " + text + ": each side must be 16 to " + std::to_string(kMaxSide) + " pixels");
     width = w;
     height = h;
+}
+
+std::vector<Placement> ParsePlacements(const std::string& text) {
+    static const std::regex pattern(R"(([A-Za-z0-9_]+)@(\d{1,3}),(\d{1,3}))");
+    std::vector<Placement> out;
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        std::smatch m;
+        if (!std::regex_match(word, m, pattern)) throw eng::Error("--place: \"" + word + "\": expected PIECE@X,Y, e.g. bomb@4,5");
+        out.push_back({m[1].str(), std::stoi(m[2].str()), std::stoi(m[3].str())});
+    }
+    return out;
 }
 
 #ifdef MATCH2_HAVE_SDL
@@ -150,6 +165,18 @@ bool ScreenshotSession::Tap(int x, int y) {
     return true;
 }
 
+void ScreenshotSession::Place(const std::string& piece, int x, int y) {
+    Match2Game& game = _game->Game();
+    if (!game.LevelRunning() || !game.Field) throw eng::Error("--place: no level is running");
+    ChipsField& field = *game.Field;
+    const std::string where = piece + "@" + std::to_string(x) + "," + std::to_string(y);
+    const ChipCell* cell = x >= 0 && y >= 0 && x < field.Width() && y < field.Height() ? field.GetCell(x, y) : nullptr;
+    if (!cell || !cell->IsChip() || cell->HasBubbleLocker()) throw eng::Error("--place: " + where + ": the cell holds no plain piece");
+    if (!game.Config->ChipsMeta.count(piece)) throw eng::Error("--place: " + where + ": no such piece in the catalogue");
+    field.CreateChip(piece, x, y);
+    _runner->RunFor(1.0 / 60);
+}
+
 int ScreenshotSession::PlayTaps(const std::vector<ReplayAction>& taps) {
     int played = 0;
     for (const ReplayAction& a : taps) {
@@ -186,8 +213,11 @@ int RunScreenshot(const ScreenshotOptions& options, const AppOptions& app, std::
     try {
         if (options.Out.empty()) throw eng::Error("--out FILE is required");
         const std::vector<ReplayAction> taps = ParseReplayTaps(options.Taps);
+        const std::vector<Placement> places = ParsePlacements(options.Place);
+        if (!places.empty() && options.Level <= 0) throw eng::Error("--place needs --level");
         ScreenshotSession session(options, app);
         session.Start();
+        for (const Placement& p : places) session.Place(p.Piece, p.x, p.y);
         const int played = session.PlayTaps(taps);
         if (played < static_cast<int>(taps.size()))
             err << "match2 screenshot: the board took " << played << " of " << taps.size() << " taps (the level "
@@ -229,6 +259,8 @@ void AddScreenshotCommand(CLI::App& app, const AppOptions& options, CommandRunne
     cmd->add_option("--after", opts->After, "Game seconds to run after the last tap before the picture")->type_name("SECONDS");
     cmd->add_option("--taps", opts->Taps, "Board taps \"x,y x,y ...\", each once the board has settled from the last")
         ->type_name("TAPS");
+    cmd->add_option("--place", opts->Place, "Pieces \"piece@x,y ...\" put on the level's board before the taps (needs --level)")
+        ->type_name("PIECES");
     cmd->add_option("--mode", opts->Mode, "Presentation: tests, dev or prod (default: the settings file's)")->type_name("MODE");
     cmd->add_option("--locale", opts->Locale, "Texts in en or ru (default: the settings file's, else the system language)")
         ->type_name("LOCALE");

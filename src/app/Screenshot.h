@@ -30,6 +30,7 @@ struct ScreenshotOptions {
     int Level = 0;                   // 0: what the game shows at start (the map, or level 1)
     double After = 2;                // game seconds between the last action and the picture
     std::string Taps;                // "x,y x,y ...", played once the level takes taps
+    std::string Place;               // "piece@x,y ...": pieces put on the board before the taps
     std::string Mode;                // empty: the settings file's
     std::string Locale;              // empty: the settings file's (else the system language)
     int Width = 540, Height = 960;   // the PNG's size; the canvas is letterboxed into it
@@ -57,6 +58,10 @@ public:
     // Waits until the board takes a tap, then taps cell (x, y). False when the level is over
     // or the board did not take taps within a minute of game time.
     bool Tap(int x, int y);
+    // Puts a piece of the catalogue on a cell of the board in place of the plain piece there
+    // (a picture of a combination needs its bombs side by side). Raises eng::Error for an unknown
+    // piece or a cell without a plain piece.
+    void Place(const std::string& piece, int x, int y);
     // Plays the options' taps (each after the board has settled from the last); returns how
     // many were played.
     int PlayTaps(const std::vector<ReplayAction>& taps);
@@ -81,6 +86,13 @@ private:
     std::unique_ptr<eng::HeadlessRunner> _runner;
     std::unique_ptr<HeadlessGame> _game;
 };
+
+// "bomb@4,5 hrocket@5,5" into pieces and cells; raises eng::Error "--place: ..." for anything else.
+struct Placement {
+    std::string Piece;
+    int x = 0, y = 0;
+};
+std::vector<Placement> ParsePlacements(const std::string& text);
 
 // Runs the command; returns the exit code (2 for bad input, with the reason on `err`).
 int RunScreenshot(const ScreenshotOptions& options, const AppOptions& app, std::ostream& out, std::ostream& err);

@@ -327,6 +327,50 @@ TEST_F(SceneRendererTest, ParticlesDrawWhereTheyAre) {
     EXPECT_EQ(out.Scene().LastStats().Particles, 20);
 }
 
+// Small images share an atlas page: a scene of many different sprites goes to the renderer in a
+// few calls, yet every sprite shows only its own pixels, even blown up far past its size. A
+// screen-sized image keeps a texture of its own, and a label between sprites only splits the
+// run there.
+TEST_F(SceneRendererTest, SmallSpritesShareATextureAndShowOnlyTheirOwnPixels) {
+    const Rgba colours[] = {kRed, kGreen, kBlue, kWhite};
+    std::vector<std::pair<eng::Vec3, Rgba>> placed;
+    for (int i = 0; i < 24; ++i) {
+        const Rgba c = colours[i % 4];
+        const eng::Sprite* s = MakeSprite("small" + std::to_string(i), 4 + i % 3, 4, [c](int, int) { return c; });
+        const eng::Vec3 at{-2.1f + (i % 4) * 1.4f, 3.6f - (i / 4) * 1.3f, 0};
+        AddSprite(s, at)->Size = {1.2f, 1.2f};  // some 25 times the image
+        placed.push_back({at, c});
+    }
+    // A large image, behind the others and far from them.
+    const eng::Sprite* big = MakeSprite("big", 1100, 1100, [](int x, int) { return x < 550 ? kBlack : kWhite; });
+    AddSprite(big, {0, -4.4f, 0}, 0, -1)->Size = {4, 0.6f};
+    auto& out = RenderAll();
+    for (const auto& [at, c] : placed) {
+        // Just inside each corner the sprite is its own colour.
+        for (float dx : {-0.57f, 0.57f})
+            for (float dy : {-0.57f, 0.57f}) {
+                auto p = ScreenOf({at.x + dx, at.y + dy, 0});
+                EXPECT_TRUE(Near(out.Pixel(p.x, p.y), c, 6)) << "sprite at " << at.x << "," << at.y << " shows " << Show(out.Pixel(p.x, p.y));
+            }
+    }
+    auto left = ScreenOf({-1.5f, -4.4f, 0}), right = ScreenOf({1.5f, -4.4f, 0});
+    EXPECT_TRUE(Near(out.Pixel(left.x, left.y), kBlack)) << Show(out.Pixel(left.x, left.y));
+    EXPECT_TRUE(Near(out.Pixel(right.x, right.y), kWhite)) << Show(out.Pixel(right.x, right.y));
+    const auto& stats = out.Scene().LastStats();
+    EXPECT_EQ(stats.Sprites, 25);
+    EXPECT_EQ(stats.Draws, 2) << "the large image, then every small one in one call";
+    EXPECT_EQ(out.Scene().Textures().Atlas().Pages(), 1);
+
+    eng::GameObject* label = E().CreateObject("label");
+    label->LocalPosition = {0, 0, 0};
+    auto* t = label->AddComponent<eng::Text>();
+    t->Value = "12";
+    t->SortingOrder = 1;
+    AddSprite(Solid("above", kRed, 8), {0, 0, 0}, 0, 2);
+    RenderAll();
+    EXPECT_EQ(out.Scene().LastStats().Draws, 4) << "large image, small ones, the label, the sprite above it";
+}
+
 TEST_F(SceneRendererTest, FramesAreWrittenAsPng) {
     AddSprite(Solid("blue", kBlue), {0, 0, 0});
     auto& out = RenderAll();

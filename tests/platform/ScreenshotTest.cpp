@@ -143,6 +143,39 @@ TEST_F(ScreenshotTest, FirstLevelTilesSitOnTheirCellsInTheirColours) {
     for (const auto& [colour, c] : centre) EXPECT_GT(outside.Distance(c), 60) << "a " << colour << " piece left of the board";
 }
 
+// Holes at the board's corners show what lies behind the board: the board draws nothing on them
+// (no tile backing, no piece), while every real cell has its backing.
+TEST_F(ScreenshotTest, HolesShowTheBackgroundAndCellsTheirBacking) {
+    m2::ScreenshotSession s(Options(1), _app);
+    s.Start();
+    m2::ChipsField& field = *s.Game().Game().Field;
+    const float cellPixels = OutputOf(s, {1, 0, 0}).x - OutputOf(s, {0, 0, 0}).x;
+    const int radius = static_cast<int>(cellPixels * 0.3f);
+    std::vector<std::pair<int, int>> holes, cells;
+    for (int y = 0; y < field.Height(); ++y)
+        for (int x = 0; x < field.Width(); ++x) {
+            const m2::ChipCell* cell = field.GetCell(x, y);
+            (cell && cell->IsChip() ? cells : holes).push_back({x, y});
+        }
+    ASSERT_EQ(holes.size(), 4u) << "the first level has a hole in each corner";
+    auto meanAt = [&](std::pair<int, int> c) { return MeanAround(s.Output(), OutputOf(s, {c.first + 0.5f, -c.second - 0.5f, 0}), radius); };
+    s.Render();
+    std::vector<Mean> withBoard;
+    for (auto c : holes) withBoard.push_back(meanAt(c));
+    const Mean cellWithBoard = meanAt(cells[cells.size() / 2]);
+    // The board's backing alone: the pieces are set aside.
+    field.ChipsContainer()->SetActive(false);
+    s.Render();
+    const Mean backing = meanAt(cells[cells.size() / 2]);
+    field.BgContainer()->SetActive(false);
+    s.Render();
+    for (size_t i = 0; i < holes.size(); ++i)
+        EXPECT_LT(withBoard[i].Distance(meanAt(holes[i])), 2) << "hole " << holes[i].first << "," << holes[i].second << " shows "
+                                                              << withBoard[i].Show() << " over a background of " << meanAt(holes[i]).Show();
+    EXPECT_GT(backing.Distance(meanAt(cells[cells.size() / 2])), 20) << "a real cell has its tile backing";
+    EXPECT_GT(cellWithBoard.Distance(backing), 20) << "and its piece over it";
+}
+
 // The size a label takes and the size it was set in, measured by the renderer that draws it,
 // at one output pixel per canvas pixel.
 struct Fit {
@@ -262,6 +295,11 @@ TEST_F(ScreenshotTest, CommandWritesThePictureOrRefusesWithTheReason) {
         {"an unknown mode", [](m2::ScreenshotOptions& o) { o.Mode = "fast"; }, "--mode: \"fast\""},
         {"a bad tap", [](m2::ScreenshotOptions& o) { o.Taps = "1;2"; }, "--taps: \"1;2\""},
         {"a negative wait", [](m2::ScreenshotOptions& o) { o.After = -1; }, "--after"},
+        {"a piece without its cell", [](m2::ScreenshotOptions& o) { o.Place = "bomb"; }, "--place: \"bomb\""},
+        {"a piece not in the catalogue", [](m2::ScreenshotOptions& o) { o.Place = "nuke@3,3"; }, "nuke@3,3: no such piece"},
+        {"a piece off the board", [](m2::ScreenshotOptions& o) { o.Place = "bomb@40,3"; }, "bomb@40,3: the cell holds no plain piece"},
+        {"a piece on a hole", [](m2::ScreenshotOptions& o) { o.Place = "bomb@0,0"; }, "bomb@0,0: the cell holds no plain piece"},
+        {"a piece without a level", [](m2::ScreenshotOptions& o) { o.Level = 0; o.Place = "bomb@3,3"; }, "--place needs --level"},
     };
     for (const Case& c : cases) {
         m2::ScreenshotOptions o = Options(1);
@@ -280,6 +318,27 @@ TEST_F(ScreenshotTest, CommandWritesThePictureOrRefusesWithTheReason) {
     m2::ParseSize("720X1280", w, h);
     EXPECT_EQ(w, 720);
     EXPECT_EQ(h, 1280);
+}
+
+// Pieces put on the board stand where they were put and play like any other: two bombs side by
+// side and a tap on one leave both cells empty once the blast has gone.
+TEST_F(ScreenshotTest, PlacedPiecesPlayWhereTheyWerePut) {
+    m2::ScreenshotSession s(Options(1), _app);
+    s.Start();
+    s.Place("bomb", 3, 4);
+    s.Place("bomb", 4, 4);
+    const m2::ChipsField& field = *s.Game().Game().Field;
+    for (int x : {3, 4}) {
+        const m2::ChipCell* cell = field.GetCell(x, 4);
+        ASSERT_TRUE(cell && cell->Value);
+        EXPECT_EQ(cell->Value->Meta->Id, "bomb") << x;
+    }
+    ASSERT_TRUE(s.Tap(3, 4));
+    s.RunFor(4);
+    for (int x : {3, 4}) {
+        const m2::ChipCell* cell = field.GetCell(x, 4);
+        EXPECT_FALSE(cell && cell->Value && cell->Value->Meta->Id == "bomb") << "a bomb is still at " << x << ",4";
+    }
 }
 
 // A picture of a level goes through the player's map but never writes the player's profile: the

@@ -17,8 +17,8 @@ void FrameProfiler::Open(const std::filesystem::path& file) {
 void FrameProfiler::Record(const Sample& s) {
     if (_out.is_open()) {
         char line[128];
-        std::snprintf(line, sizeof line, "%llu,%.3f,%.3f,%.3f,%.3f\n", static_cast<unsigned long long>(s.Frame), s.DtMs,
-                      s.LogicMs, s.RenderMs, s.PresentMs);
+        std::snprintf(line, sizeof line, "%llu,%.3f,%.3f,%.3f,%.3f,%d,%d\n", static_cast<unsigned long long>(s.Frame),
+                      s.DtMs, s.LogicMs, s.RenderMs, s.PresentMs, s.Drawn, s.Draws);
         _out << line;
     }
     _recent.push_back(s);

@@ -17,6 +17,8 @@ public:
         double DtMs = 0, LogicMs = 0, RenderMs = 0;
         // Handing the frame to the display; with vsync this includes the wait for the screen.
         double PresentMs = 0;
+        // What the frame drew (sprites, labels and particles) and the renderer calls it took.
+        int Drawn = 0, Draws = 0;
     };
 
     // Opens (truncates) the CSV file; throws eng::Error naming it when it cannot be written.
@@ -29,7 +31,7 @@ public:
     std::vector<std::string> Summary() const;
     const std::deque<Sample>& Recent() const { return _recent; }
 
-    static constexpr const char* kHeader = "frame,dt_ms,logic_ms,render_ms,present_ms";
+    static constexpr const char* kHeader = "frame,dt_ms,logic_ms,render_ms,present_ms,drawn,draws";
 
 private:
     std::ofstream _out;

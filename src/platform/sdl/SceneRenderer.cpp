@@ -137,7 +137,27 @@ void SceneRenderer::Collect(GameObject* obj, std::vector<Item>& world, std::vect
     for (GameObject* child : obj->Children()) Collect(child, world, canvases, seq);
 }
 
+void SceneRenderer::Submit(SDL_Texture* texture, bool blend, const SDL_Vertex* v, int count, const int* idx, int idxCount) {
+    if (texture != _batchTexture || blend != _batchBlend) Flush();
+    _batchTexture = texture;
+    _batchBlend = blend;
+    const int base = static_cast<int>(_batchVertices.size());
+    _batchVertices.insert(_batchVertices.end(), v, v + count);
+    for (int k = 0; k < idxCount; ++k) _batchIndices.push_back(base + idx[k]);
+}
+
+void SceneRenderer::Flush() {
+    if (_batchIndices.empty()) return;
+    SDL_SetTextureBlendMode(_batchTexture, _batchBlend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(_renderer, _batchTexture, _batchVertices.data(), static_cast<int>(_batchVertices.size()),
+                       _batchIndices.data(), static_cast<int>(_batchIndices.size()));
+    ++_stats.Draws;
+    _batchVertices.clear();
+    _batchIndices.clear();
+}
+
 void SceneRenderer::SetClip(const std::optional<PixelRect>& clip) {
+    Flush();
     if (!clip) {
         SDL_RenderSetClipRect(_renderer, nullptr);
         return;
@@ -155,14 +175,19 @@ void SceneRenderer::Render(Engine& engine) {
 
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
     PixelRect canvasRect{static_cast<int>(_box.OffsetX), static_cast<int>(_box.OffsetY),
                          static_cast<int>(std::lround(_box.Width())), static_cast<int>(std::lround(_box.Height()))};
     SDL_Color bg = ToSdl(cam.Background);
-    SDL_SetRenderDrawColor(_renderer, bg.r, bg.g, bg.b, 255);
-    SDL_Rect fill{canvasRect.x, canvasRect.y, canvasRect.w, canvasRect.h};
-    SDL_RenderFillRect(_renderer, &fill);
+    // A clear costs far less than a fill: without bars the whole output is the camera's colour.
+    const bool bars = canvasRect.x > 0 || canvasRect.y > 0 || canvasRect.w < w || canvasRect.h < h;
+    if (bars) SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    else SDL_SetRenderDrawColor(_renderer, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(_renderer);
+    if (bars) {
+        SDL_SetRenderDrawColor(_renderer, bg.r, bg.g, bg.b, 255);
+        SDL_Rect fill{canvasRect.x, canvasRect.y, canvasRect.w, canvasRect.h};
+        SDL_RenderFillRect(_renderer, &fill);
+    }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SetClip(canvasRect);
 
@@ -189,6 +214,7 @@ void SceneRenderer::Render(Engine& engine) {
     }
     SetClip(canvasRect);
     for (; i < world.size(); ++i) DrawItem(world[i], worldSpace);
+    Flush();
     SDL_RenderSetClipRect(_renderer, nullptr);
     _texts.EndFrame();
 }
@@ -231,12 +257,13 @@ void SceneRenderer::DrawUi(GameObject* obj, const Space& space, std::optional<Pi
 
 void SceneRenderer::DrawSprite(const SpriteRenderer& sr, const Space& space) {
     const Sprite* sprite = sr.SpriteRef;
-    SDL_Texture* tex = nullptr;
-    if (sprite) tex = _textures.Get(*sprite);
+    if (sr.Tint.a <= 0) return;
+    TextureCache::Region tex;
+    if (sprite) tex = _textures.Find(*sprite);
     else if (!sr.SpriteName.empty()) tex = _textures.Missing(sr.SpriteName);
     else if (space.Ui) tex = _textures.White();  // an interface image without a sprite is a plain panel
-    if (!tex || sr.Tint.a <= 0) return;
-    bool placeholder = _textures.IsPlaceholder(tex);
+    if (!tex.Texture) return;
+    const bool placeholder = tex.Placeholder;
     const GameObject* obj = sr.Owner();
     const RectTransform* rt = space.Ui ? obj->GetComponent<RectTransform>() : nullptr;
 
@@ -288,12 +315,12 @@ void SceneRenderer::DrawSprite(const SpriteRenderer& sr, const Space& space) {
             float y = sr.FlipY ? 2 * cy - ys[k] : ys[k];
             Vec2 o = space.ToOutput(obj->TransformPoint({x, y, 0}));
             if (snap) o = {std::round(o.x), std::round(o.y)};
-            v.push_back({{o.x, o.y}, col, {us[k], vs[k]}});
+            v.push_back({{o.x, o.y}, col, {tex.U(us[k]), tex.V(vs[k])}});
         }
         for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
     }
-    SDL_SetTextureBlendMode(tex, col.a == 255 && _textures.IsOpaque(tex) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(_renderer, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+    Submit(tex.Texture, !(col.a == 255 && tex.Opaque), v.data(), static_cast<int>(v.size()), idx.data(),
+           static_cast<int>(idx.size()));
     ++_stats.Sprites;
 }
 
@@ -325,14 +352,15 @@ void SceneRenderer::DrawText(const Text& text, const Space& space) {
         v[k] = {{o.x, o.y}, col, {us[k], vs[k]}};
     }
     const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(_renderer, out->Texture, v, 4, idx, 6);
+    Submit(out->Texture, true, v, 4, idx, 6);
     ++_stats.Texts;
 }
 
 void SceneRenderer::DrawParticles(const ParticleBurst& burst, const Space& space) {
     const auto& ps = burst.Particles();
     if (ps.empty() || burst.Tint.a <= 0) return;
-    SDL_Texture* tex = burst.SpriteRef ? _textures.Get(*burst.SpriteRef) : _textures.Dot();
+    const TextureCache::Region tex = burst.SpriteRef ? _textures.Find(*burst.SpriteRef) : _textures.Dot();
+    if (!tex.Texture) return;
     // Particle sizes are world units; on the interface a unit is 100 canvas pixels.
     float unit = space.Ui ? 100.0f : 1.0f;
     std::vector<SDL_Vertex> v;
@@ -347,16 +375,17 @@ void SceneRenderer::DrawParticles(const ParticleBurst& burst, const Space& space
         for (int k = 0; k < 4; ++k) {
             Vec3 c = p.position + RotateZ({cx[k], cy[k], 0}, p.rotation);
             Vec2 o = space.ToOutput(c);
-            v.push_back({{o.x, o.y}, col, {us[k], vs[k]}});
+            v.push_back({{o.x, o.y}, col, {tex.U(us[k]), tex.V(vs[k])}});
         }
         for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
     }
-    SDL_RenderGeometry(_renderer, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+    Submit(tex.Texture, true, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
     _stats.Particles += static_cast<int>(ps.size());
 }
 
 void SceneRenderer::DrawOverlay(const std::vector<std::string>& lines) {
     if (lines.empty()) return;
+    Flush();
     float px = std::max(13.0f, 26 * _box.Scale);
     std::vector<const TextRenderer::Rendered*> rendered;
     int w = 0, h = 0;

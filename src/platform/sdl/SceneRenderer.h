@@ -11,6 +11,8 @@
 #include "platform/sdl/TextureCache.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace eng::sdl {
 
@@ -29,6 +31,7 @@ class SceneRenderer {
 public:
     struct Stats {
         int Sprites = 0, Texts = 0, Particles = 0;
+        int Draws = 0;  // calls into the SDL renderer: neighbours with one texture share a call
     };
 
     explicit SceneRenderer(SDL_Renderer* renderer);
@@ -57,12 +60,19 @@ private:
     void DrawText(const Text& text, const Space& space);
     void DrawParticles(const ParticleBurst& burst, const Space& space);
     void SetClip(const std::optional<PixelRect>& clip);
+    // Queues triangles; consecutive ones with the same texture and blending go in one call.
+    void Submit(SDL_Texture* texture, bool blend, const SDL_Vertex* v, int count, const int* idx, int idxCount);
+    void Flush();
 
     SDL_Renderer* _renderer;
     TextureCache _textures;
     TextRenderer _texts;
     Letterbox _box;
     Stats _stats;
+    SDL_Texture* _batchTexture = nullptr;
+    bool _batchBlend = true;
+    std::vector<SDL_Vertex> _batchVertices;
+    std::vector<int> _batchIndices;
 };
 
 }  // namespace eng::sdl

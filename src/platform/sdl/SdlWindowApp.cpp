@@ -84,8 +84,9 @@ int SdlWindowApp::Run(Engine& engine) {
         Uint64 presentStart = SDL_GetPerformanceCounter();
         SDL_RenderPresent(_renderer);
         Uint64 presentEnd = SDL_GetPerformanceCounter();
+        const SceneRenderer::Stats& stats = _scene->LastStats();
         _profiler.Record({engine.FrameCount(), dt * 1000.0, ms(logicStart, renderStart), ms(renderStart, renderEnd),
-                          ms(presentStart, presentEnd)});
+                          ms(presentStart, presentEnd), stats.Sprites + stats.Texts + stats.Particles, stats.Draws});
         if (lastFrame) break;
     }
     _profiler.Close();

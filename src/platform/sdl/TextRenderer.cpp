@@ -272,6 +272,7 @@ const TextRenderer::Rendered* TextRenderer::Render(const Text& text, float pixel
     SDL_FreeSurface(target);
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    ++_made;
     Entry& e = _cache[k];
     e.value = {tex, w, h, static_cast<float>(px), static_cast<int>(lines.size()), (w - std::max(width, 1)) / 2};
     e.lastUse = _frame;

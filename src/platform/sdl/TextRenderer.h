@@ -40,6 +40,8 @@ public:
     // Drops the labels that were not drawn during the last `frames` calls.
     void EndFrame(int frames = 90);
     size_t CachedCount() const { return _cache.size(); }
+    // Labels laid out and rasterised so far (cache misses).
+    uint64_t Made() const { return _made; }
 
     static const char* RegularFontFile();
     static const char* BoldFontFile();
@@ -54,6 +56,7 @@ private:
     std::map<std::tuple<bool, int, int>, _TTF_Font*> _fonts;
     std::map<std::string, Entry> _cache;
     uint64_t _frame = 0;
+    uint64_t _made = 0;
     bool _warned = false;
 };
 
