@@ -369,7 +369,9 @@ void ParticleBurst::Play() {
         float speed = Speed * r.Range(0.4f, 1.0f);
         Particle p;
         p.position = origin;
-        p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed + Speed * 0.3f, 0};
+        p.velocity = {0, Speed * 0.3f, 0};
+        p.angle = angle;
+        p.speed = speed;
         p.life = Lifetime * r.Range(0.7f, 1.0f);
         p.size = StartSize * r.Range(0.6f, 1.2f);
         p.spin = r.Range(-360.0f, 360.0f);
@@ -385,6 +387,10 @@ void ParticleBurst::CatchUp() const {
     _pending = 0;
     _longest = 0;
     for (auto& p : _particles) {
+        if (!p.launched) {
+            p.launched = true;
+            p.velocity += Vec3{std::cos(p.angle) * p.speed, std::sin(p.angle) * p.speed, 0};
+        }
         p.age += dt;
         p.velocity.y += Gravity * dt;
         p.position += p.velocity * dt;
@@ -397,11 +403,12 @@ void ParticleBurst::CatchUp() const {
 void ParticleBurst::Tick(float dt, float) {
     _pending += dt;
     if (_pending < _longest) return;
-    CatchUp();
-    if (_particles.empty()) {
-        if (Loop) Play();
-        else GetEngine().RemoveTicker(this);
-    }
+    // Every particle has run out: none needs moving first.
+    _particles.clear();
+    _pending = 0;
+    _longest = 0;
+    if (Loop) Play();
+    else GetEngine().RemoveTicker(this);
 }
 
 }  // namespace eng

@@ -283,6 +283,10 @@ public:
     struct Particle {
         Vec3 position, velocity;
         float age = 0, life = 1, size = 0.2f, spin = 0, rotation = 0;
+        // The direction (radians) and speed drawn at the emission; the velocity is made from
+        // them when the particle first moves.
+        float angle = 0, speed = 0;
+        bool launched = false;
     };
     const Sprite* SpriteRef = nullptr;
     Color Tint = Color::White();

@@ -112,14 +112,29 @@ std::vector<const Sprite*> Resources::LoadSprites(const std::string& folder) {
 namespace eng {
 
 const Sprite* Resources::FindSprite(const std::string& folder, const std::string& name) {
-    auto it = _spriteIndex.find(folder);
-    if (it == _spriteIndex.end()) {
-        auto& index = _spriteIndex[folder];
-        for (const Sprite* s : LoadSprites(folder)) index.emplace(s->Name, s);
-        it = _spriteIndex.find(folder);
+    // Views look in the same two or three folders over and over: the folders last asked for are
+    // compared before the folder's name is hashed.
+    SpriteIndex* index = nullptr;
+    RecentFolder* recent = _recentFolders.Items;
+    for (int i = 0; i < 3; ++i)
+        if (recent[i].Index && recent[i].Folder == folder) {
+            index = recent[i].Index;
+            break;
+        }
+    if (!index) {
+        auto it = _spriteIndex.find(folder);
+        if (it == _spriteIndex.end()) {
+            auto& fresh = _spriteIndex[folder];
+            for (const Sprite* s : LoadSprites(folder)) fresh.emplace(s->Name, s);
+            it = _spriteIndex.find(folder);
+        }
+        index = &it->second;
+        // The map's nodes stay where they are, so the index may be kept.
+        std::move_backward(recent, recent + 2, recent + 3);
+        recent[0] = {folder, index};
     }
-    auto found = it->second.find(name);
-    return found == it->second.end() ? nullptr : found->second;
+    auto found = index->find(name);
+    return found == index->end() ? nullptr : found->second;
 }
 
 }  // namespace eng

@@ -48,9 +48,23 @@ private:
     std::deque<Sprite> _sprites;
     std::map<std::string, std::vector<const Sprite*>> _spriteFolders;
     // Hashed: pieces and effects look their sprites up by name as they are made.
-    std::unordered_map<std::string, std::unordered_map<std::string, const Sprite*, StringHash, std::equal_to<>>, StringHash,
-                       std::equal_to<>>
-        _spriteIndex;
+    using SpriteIndex = std::unordered_map<std::string, const Sprite*, StringHash, std::equal_to<>>;
+    std::unordered_map<std::string, SpriteIndex, StringHash, std::equal_to<>> _spriteIndex;
+    struct RecentFolder {
+        std::string Folder;
+        SpriteIndex* Index = nullptr;
+    };
+    // Points into this object's own index: a copy starts without it.
+    struct RecentFolders {
+        RecentFolder Items[3];
+        RecentFolders() = default;
+        RecentFolders(const RecentFolders&) {}
+        RecentFolders& operator=(const RecentFolders&) {
+            for (auto& i : Items) i = {};
+            return *this;
+        }
+    };
+    RecentFolders _recentFolders;
 };
 
 }  // namespace eng

@@ -75,7 +75,9 @@ eng::Task GameplayFieldController::CheckAndReshuffle(int depth) {
 void GameplayFieldController::GetLinkedChips(std::vector<ChipCell*>& result, ChipCell* cell, const ChipMeta* originMeta) {
     while (cell) {
         Chip* chip = cell->Value;
-        if (!chip || chip->Visited || chip->Meta->Id != originMeta->Id || IsChipLockedByBubble(cell)) return;
+        // Pieces of one kind share their catalogue entry; the id is compared only for the others.
+        if (!chip || chip->Visited || (chip->Meta != originMeta && chip->Meta->Id != originMeta->Id) || IsChipLockedByBubble(cell))
+            return;
         chip->Visited = true;
         result.push_back(cell);
         GetLinkedChips(result, cell->Top, originMeta);
