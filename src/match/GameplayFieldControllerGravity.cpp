@@ -5,6 +5,7 @@
 #include "core/Config.h"
 #include "core/LevelData.h"
 #include "core/UiMode.h"
+#include "engine/ClipBox.h"
 #include "engine/Engine.h"
 #include "match/ChipPrefab.h"
 #include "match/ChipsField.h"
@@ -119,8 +120,15 @@ float GameplayFieldController::GenerateNewChipsAndMoveDown() {
         _columnStart[x] = std::max(top, kMinStartHeight);
     }
     float longest = 0;
+    eng::GameObject* chips = Field->ChipsContainer();
     for (int x = m->w - 1; x >= 0; --x) {
         float s = _columnStart[x];
+        // New pieces show from the top edge of the column's first cell that is not a hole: above
+        // it they would be drawn over the sky or over the hole.
+        int firstRow = 0;
+        while (firstRow < m->h - 1 && m->GetItemSilent(x, firstRow)->Value && m->GetItemSilent(x, firstRow)->Value->Meta->IsHole())
+            ++firstRow;
+        const float edgeY = chips ? chips->TransformPoint({static_cast<float>(x), 0.5f - static_cast<float>(firstRow), 0}).y : 0;
         for (int y = m->h - 1; y >= 0; --y) {
             ChipCell* cell = m->GetItemSilent(x, y);
             if (cell->Value) continue;
@@ -128,8 +136,16 @@ float GameplayFieldController::GenerateNewChipsAndMoveDown() {
             const ChipCell* upper = FindFirstUpperCellWithChip(cell);
             if (upper && !upper->Value->CanMove()) continue;
             GenerateChip(cell);
-            if (eng::GameObject* view = cell->Value->Transform())
+            if (eng::GameObject* view = cell->Value->Transform()) {
                 view->LocalPosition = {static_cast<float>(x), s, 0};
+                if (chips) {
+                    auto* clip = view->GetComponent<eng::ClipBox>();
+                    if (!clip) clip = view->AddComponent<eng::ClipBox>();
+                    clip->Max.y = edgeY;
+                    // Pooled views keep the box; it stops clipping once the piece is in.
+                    clip->Until = view->GetEngine().Time() + (s + static_cast<float>(y)) * duration + 0.1;
+                }
+            }
             TweenMoveDown(cell, s + static_cast<float>(y), duration);
             longest = std::max(longest, s + static_cast<float>(y));
             s += kStartGap;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
+#include "engine/ClipBox.h"
 #include "engine/Error.h"
 #include "engine/SortingLayers.h"
 
@@ -31,6 +32,32 @@ TEST_F(SceneRendererTest, WorldSpritesLandOnTheirCellsThroughTheCamera) {
     // Neighbouring cells hold nothing.
     auto empty = ScreenOf({3, -3, 0});
     EXPECT_TRUE(Near(out.Pixel(empty.x, empty.y), kBackground));
+}
+
+// A piece dropping in is hidden above the edge its box names, with everything under it, until
+// the box's time is over.
+TEST_F(SceneRendererTest, AClipBoxHidesWhatIsAboveItsEdgeUntilItsTime) {
+    eng::GameObject* piece = E().CreateObject("piece");
+    piece->LocalPosition = {0, 0, 0};
+    AddSprite(Solid("red", kRed), {0, 0, 0}, 0, 0, piece);
+    auto* box = piece->AddComponent<eng::ClipBox>();
+    box->Max.y = 0;  // the piece's centre line
+    box->Until = E().Time() + 0.5;
+    AddSprite(Solid("blue", kBlue), {0.2f, 0.3f, 0}, 0, 1, piece);  // a child drawn over the piece
+    const float quarter = E().MainCamera().PixelsPerUnit() * 0.25f;
+    const auto centre = ScreenOf({0, 0, 0});
+    const auto left = ScreenOf({-0.4f, 0, 0});  // clear of the child
+
+    auto& clipped = RenderAll();
+    EXPECT_TRUE(Near(clipped.Pixel(left.x, left.y + quarter), kRed)) << "below the edge the piece shows";
+    EXPECT_TRUE(Near(clipped.Pixel(left.x, left.y - quarter), kBackground)) << Show(clipped.Pixel(left.x, left.y - quarter));
+    EXPECT_TRUE(Near(clipped.Pixel(centre.x + quarter, centre.y - 2 * quarter), kBackground)) << "the child is clipped too";
+    EXPECT_TRUE(Near(clipped.Pixel(centre.x + quarter, centre.y + quarter / 2), kBlue));
+
+    Runner().RunFor(0.6);
+    auto& whole = RenderAll();
+    EXPECT_TRUE(Near(whole.Pixel(left.x, left.y - quarter), kRed)) << "after its time the box clips nothing";
+    EXPECT_TRUE(Near(whole.Pixel(centre.x + quarter, centre.y - 2 * quarter), kBlue));
 }
 
 TEST_F(SceneRendererTest, LayerThenOrderThenSceneOrderDecideWhatIsOnTop) {

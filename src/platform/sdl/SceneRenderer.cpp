@@ -1,5 +1,7 @@
 #include "platform/sdl/SceneRenderer.h"
 
+#include "engine/ClipBox.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -113,13 +115,14 @@ struct SceneRenderer::Space {
 struct SceneRenderer::Item {
     int layer = 0, order = 0, seq = 0;
     const Component* component = nullptr;
+    int clip = -1;  // index into _worldClips, or none
 };
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : _renderer(renderer), _textures(renderer), _texts(renderer) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
-void SceneRenderer::Collect(GameObject* obj, std::vector<Item>& world, std::vector<GameObject*>& canvases, int& seq) {
+void SceneRenderer::Collect(GameObject* obj, std::vector<Item>& world, std::vector<GameObject*>& canvases, int& seq, int clip) {
     if (!obj->ActiveSelf()) return;
     if (obj->GetComponent<Canvas>()) {
         canvases.push_back(obj);
@@ -127,14 +130,29 @@ void SceneRenderer::Collect(GameObject* obj, std::vector<Item>& world, std::vect
     }
     for (const auto& c : obj->Components()) {
         if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) {
-            world.push_back({SortingLayers::DrawIndex(s->SortingLayerId), s->SortingOrder, seq++, s});
+            world.push_back({SortingLayers::DrawIndex(s->SortingLayerId), s->SortingOrder, seq++, s, clip});
         } else if (auto* t = dynamic_cast<const Text*>(c.get())) {
-            world.push_back({SortingLayers::DrawIndex(t->SortingLayerId), t->SortingOrder, seq++, t});
+            world.push_back({SortingLayers::DrawIndex(t->SortingLayerId), t->SortingOrder, seq++, t, clip});
         } else if (auto* p = dynamic_cast<const ParticleBurst*>(c.get())) {
-            world.push_back({SortingLayers::DrawIndex(p->SortingLayerId), p->SortingOrder, seq++, p});
+            world.push_back({SortingLayers::DrawIndex(p->SortingLayerId), p->SortingOrder, seq++, p, clip});
+        } else if (auto* box = dynamic_cast<const ClipBox*>(c.get()); box && _now < box->Until) {
+            // A box inside another clips to both.
+            WorldBox b{box->Min, box->Max};
+            if (clip >= 0) {
+                const WorldBox& outer = _worldClips[clip];
+                b.Min = {std::max(b.Min.x, outer.Min.x), std::max(b.Min.y, outer.Min.y)};
+                b.Max = {std::min(b.Max.x, outer.Max.x), std::min(b.Max.y, outer.Max.y)};
+            }
+            _worldClips.push_back(b);
+            clip = static_cast<int>(_worldClips.size()) - 1;
+            // Drawers met before the box on this object are clipped too.
+            for (auto it = world.rbegin(); it != world.rend() && it->seq >= _objectFirstSeq; ++it) it->clip = clip;
         }
     }
-    for (GameObject* child : obj->Children()) Collect(child, world, canvases, seq);
+    for (GameObject* child : obj->Children()) {
+        _objectFirstSeq = seq;
+        Collect(child, world, canvases, seq, clip);
+    }
 }
 
 void SceneRenderer::Submit(SDL_Texture* texture, bool blend, const SDL_Vertex* v, int count, const int* idx, int idxCount) {
@@ -194,7 +212,10 @@ void SceneRenderer::Render(Engine& engine) {
     std::vector<Item> world;
     std::vector<GameObject*> canvases;
     int seq = 0;
-    Collect(engine.Root(), world, canvases, seq);
+    _now = engine.Time();
+    _worldClips.clear();
+    _objectFirstSeq = 0;
+    Collect(engine.Root(), world, canvases, seq, -1);
     std::stable_sort(world.begin(), world.end(), [](const Item& a, const Item& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         return a.order < b.order;
@@ -204,8 +225,27 @@ void SceneRenderer::Render(Engine& engine) {
     worldSpace.Cam = &cam;
     worldSpace.Box = &_box;
     const int overUi = SortingLayers::DrawIndex(SortingLayers::IdOf("over_gui"));
+    // Clip rectangles of the world boxes, in output pixels within the canvas.
+    std::vector<PixelRect> clips;
+    for (const WorldBox& b : _worldClips) {
+        const Vec2 a = worldSpace.ToOutput({std::max(b.Min.x, -1e6f), std::max(b.Min.y, -1e6f), 0});
+        const Vec2 c = worldSpace.ToOutput({std::min(b.Max.x, 1e6f), std::min(b.Max.y, 1e6f), 0});
+        const int x0 = std::max(canvasRect.x, static_cast<int>(std::floor(std::min(a.x, c.x))));
+        const int y0 = std::max(canvasRect.y, static_cast<int>(std::floor(std::min(a.y, c.y))));
+        const int x1 = std::min(canvasRect.x + canvasRect.w, static_cast<int>(std::ceil(std::max(a.x, c.x))));
+        const int y1 = std::min(canvasRect.y + canvasRect.h, static_cast<int>(std::ceil(std::max(a.y, c.y))));
+        clips.push_back({x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)});
+    }
+    int current = -1;
+    auto draw = [&](const Item& item) {
+        if (item.clip != current) {
+            current = item.clip;
+            SetClip(current >= 0 ? clips[current] : canvasRect);
+        }
+        DrawItem(item, worldSpace);
+    };
     size_t i = 0;
-    for (; i < world.size() && world[i].layer < overUi; ++i) DrawItem(world[i], worldSpace);
+    for (; i < world.size() && world[i].layer < overUi; ++i) draw(world[i]);
     for (GameObject* c : canvases) {
         Space ui = worldSpace;
         ui.Ui = true;
@@ -213,7 +253,8 @@ void SceneRenderer::Render(Engine& engine) {
         DrawUi(c, ui, canvasRect);
     }
     SetClip(canvasRect);
-    for (; i < world.size(); ++i) DrawItem(world[i], worldSpace);
+    current = -1;
+    for (; i < world.size(); ++i) draw(world[i]);
     Flush();
     SDL_RenderSetClipRect(_renderer, nullptr);
     _texts.EndFrame();

@@ -53,7 +53,13 @@ public:
 private:
     struct Space;
     struct Item;
-    void Collect(GameObject* obj, std::vector<Item>& world, std::vector<GameObject*>& canvases, int& seq);
+    void Collect(GameObject* obj, std::vector<Item>& world, std::vector<GameObject*>& canvases, int& seq, int clip);
+    struct WorldBox {
+        Vec2 Min, Max;
+    };
+    std::vector<WorldBox> _worldClips;  // this frame's clip boxes of the world, outer ones intersected in
+    int _objectFirstSeq = 0;            // first drawer of the object being collected
+    double _now = 0;
     void DrawItem(const Item& item, const Space& space);
     void DrawUi(GameObject* obj, const Space& space, std::optional<PixelRect> clip);
     void DrawSprite(const SpriteRenderer& sr, const Space& space);
