@@ -7,8 +7,9 @@
 namespace eng::sdl {
 namespace {
 
-// 64 MB at four bytes a pixel: every small image of the game fits on one page.
-constexpr int kLargestPage = 4096;
+// 16 MB at four bytes a pixel: a page is made only when the ones before are full, so a screen
+// pays for the art it shows rather than for a page sized for all of it.
+constexpr int kLargestPage = 2048;
 
 }  // namespace
 

@@ -15,9 +15,9 @@ struct AtlasSlot {
 
 // Packs small images side by side on large textures. Switching textures between draws is what
 // costs most in a frame (far more than the pixels of a sprite), and the sprites of one page go to
-// the renderer in one call. A page is made at its full size when the first image arrives (one
-// page holds all of the game's small art); each image is framed by copies of its edge pixels,
-// so filtering at its border never reads its neighbour.
+// the renderer in one call. A page is made at its full size when an image finds no room on the
+// pages before (one page holds what a screen shows); each image is framed by copies of its edge
+// pixels, so filtering at its border never reads its neighbour.
 class TextureAtlas {
 public:
     // `maxSide`: the renderer's largest texture side (0: no limit).
