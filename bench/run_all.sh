@@ -17,7 +17,8 @@ lscpu | grep -E "Model name|^CPU\(s\)" || true
 g++ --version | head -1
 
 echo "== plays per second, smart bot, 25-move level (Levels/0007.json), two threads"
-for i in 1 2 3 4 5; do $pin2 "$match2" sim --level Levels/0007.json --plays 2000 --threads 2 --policy smart | tail -1; done
+# Long runs: short ones are slowed by the machine's own frequency changes.
+for i in 1 2 3; do $pin2 "$match2" sim --level Levels/0007.json --plays 10000 --threads 2 --policy smart | tail -1; done
 
 echo "== bare rules kernel against the engine headless, same 9 x 9 level and taps"
 $pin1 "$build/bench/bench_match" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
