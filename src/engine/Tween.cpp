@@ -194,72 +194,34 @@ void TweenManager::Reset(Data& d) {
 
 static void SetTo(float* to, Vec3 v) { to[0] = v.x; to[1] = v.y; to[2] = v.z; }
 static void SetTo(float* to, Color c) { to[0] = c.r; to[1] = c.g; to[2] = c.b; to[3] = c.a; }
+static void SetTo(float* to, float v) { to[0] = v; }
 
-TweenRef TweenManager::Move(GameObject* o, Vec3 to, float duration) {
-    auto r = Make(TweenProp::Position, o, nullptr, duration);
+template <class V>
+TweenRef TweenManager::MakeTo(TweenProp prop, GameObject* target, void* component, float duration, V to) {
+    auto r = Make(prop, target, component, duration);
     SetTo(_slots[r._slot]->to, to);
     return r;
 }
-TweenRef TweenManager::MoveX(GameObject* o, float to, float duration) {
-    auto r = Make(TweenProp::PositionX, o, nullptr, duration);
-    _slots[r._slot]->to[0] = to;
-    return r;
-}
-TweenRef TweenManager::MoveY(GameObject* o, float to, float duration) {
-    auto r = Make(TweenProp::PositionY, o, nullptr, duration);
-    _slots[r._slot]->to[0] = to;
-    return r;
-}
+
+TweenRef TweenManager::Move(GameObject* o, Vec3 to, float duration) { return MakeTo(TweenProp::Position, o, nullptr, duration, to); }
+TweenRef TweenManager::MoveX(GameObject* o, float to, float duration) { return MakeTo(TweenProp::PositionX, o, nullptr, duration, to); }
+TweenRef TweenManager::MoveY(GameObject* o, float to, float duration) { return MakeTo(TweenProp::PositionY, o, nullptr, duration, to); }
 TweenRef TweenManager::LocalMove(GameObject* o, Vec3 to, float duration) {
-    auto r = Make(TweenProp::LocalPosition, o, nullptr, duration);
-    SetTo(_slots[r._slot]->to, to);
-    return r;
+    return MakeTo(TweenProp::LocalPosition, o, nullptr, duration, to);
 }
-TweenRef TweenManager::LocalMoveX(GameObject* o, float to, float duration) {
-    auto r = Make(TweenProp::LocalX, o, nullptr, duration);
-    _slots[r._slot]->to[0] = to;
-    return r;
-}
-TweenRef TweenManager::LocalMoveY(GameObject* o, float to, float duration) {
-    auto r = Make(TweenProp::LocalY, o, nullptr, duration);
-    _slots[r._slot]->to[0] = to;
-    return r;
-}
-TweenRef TweenManager::Scale(GameObject* o, Vec3 to, float duration) {
-    auto r = Make(TweenProp::LocalScale, o, nullptr, duration);
-    SetTo(_slots[r._slot]->to, to);
-    return r;
-}
-TweenRef TweenManager::Rotate(GameObject* o, float to, float duration) {
-    auto r = Make(TweenProp::Rotation, o, nullptr, duration);
-    _slots[r._slot]->to[0] = to;
-    return r;
-}
+TweenRef TweenManager::LocalMoveX(GameObject* o, float to, float duration) { return MakeTo(TweenProp::LocalX, o, nullptr, duration, to); }
+TweenRef TweenManager::LocalMoveY(GameObject* o, float to, float duration) { return MakeTo(TweenProp::LocalY, o, nullptr, duration, to); }
+TweenRef TweenManager::Scale(GameObject* o, Vec3 to, float duration) { return MakeTo(TweenProp::LocalScale, o, nullptr, duration, to); }
+TweenRef TweenManager::Rotate(GameObject* o, float to, float duration) { return MakeTo(TweenProp::Rotation, o, nullptr, duration, to); }
 TweenRef TweenManager::LocalRotate(GameObject* o, float to, float duration) {
-    auto r = Make(TweenProp::LocalRotation, o, nullptr, duration);
-    _slots[r._slot]->to[0] = to;
-    return r;
+    return MakeTo(TweenProp::LocalRotation, o, nullptr, duration, to);
 }
 TweenRef TweenManager::Color(SpriteRenderer* s, eng::Color to, float duration) {
-    auto r = Make(TweenProp::SpriteColor, s->Owner(), s, duration);
-    SetTo(_slots[r._slot]->to, to);
-    return r;
+    return MakeTo(TweenProp::SpriteColor, s->Owner(), s, duration, to);
 }
-TweenRef TweenManager::Fade(SpriteRenderer* s, float to, float duration) {
-    auto r = Make(TweenProp::SpriteAlpha, s->Owner(), s, duration);
-    _slots[r._slot]->to[0] = to;
-    return r;
-}
-TweenRef TweenManager::Color(Text* t, eng::Color to, float duration) {
-    auto r = Make(TweenProp::TextColor, t->Owner(), t, duration);
-    SetTo(_slots[r._slot]->to, to);
-    return r;
-}
-TweenRef TweenManager::Fade(Text* t, float to, float duration) {
-    auto r = Make(TweenProp::TextAlpha, t->Owner(), t, duration);
-    _slots[r._slot]->to[0] = to;
-    return r;
-}
+TweenRef TweenManager::Fade(SpriteRenderer* s, float to, float duration) { return MakeTo(TweenProp::SpriteAlpha, s->Owner(), s, duration, to); }
+TweenRef TweenManager::Color(Text* t, eng::Color to, float duration) { return MakeTo(TweenProp::TextColor, t->Owner(), t, duration, to); }
+TweenRef TweenManager::Fade(Text* t, float to, float duration) { return MakeTo(TweenProp::TextAlpha, t->Owner(), t, duration, to); }
 TweenRef TweenManager::Float(GameObject* target, float from, float to, float duration, std::function<void(float)> setter) {
     auto r = Make(TweenProp::Float, target, nullptr, duration);
     Data& d = *_slots[r._slot];

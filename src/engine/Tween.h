@@ -150,6 +150,9 @@ private:
     };
 
     TweenRef Make(TweenProp prop, GameObject* target, void* component, float duration);
+    // A new tween of `prop` heading to `to` (one, three or four floats).
+    template <class V>
+    TweenRef MakeTo(TweenProp prop, GameObject* target, void* component, float duration, V to);
     static void Reset(Data& d);
     Data* Get(uint32_t slot, uint32_t gen);
     const Data* Get(uint32_t slot, uint32_t gen) const;
