@@ -11,25 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Config.h"
-#include "core/LevelMeta.h"
-#include "core/UiMode.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "match/ChipsField.h"
-#include "match/GameplayComponent.h"
-#include "match/GameplayFieldController.h"
-#include "match/MouseController.h"
-#include "match/TestTool.h"
-#include "platform/headless/HeadlessRunner.h"
-#include "presentation/ChipsMap.h"
-#include "presentation/ColorsMap.h"
-#include "presentation/EasingsMap.h"
-#include "presentation/FxMap.h"
-#include "presentation/ImageMap.h"
-#include "presentation/Prefabs.h"
-#include "presentation/PresentationSet.h"
-#include "presentation/SoundManager.h"
+#include "BenchBoard.h"
 
 namespace {
 
@@ -51,54 +33,14 @@ const char* kLevel = R"({"RestrictionType": "time", "RestrictionValue": 1,
   "GenerateList": [{"Id": "red", "Weight": 10}, {"Id": "blue", "Weight": 10}, {"Id": "green", "Weight": 10},
                    {"Id": "yellow", "Weight": 10}, {"Id": "box", "Weight": 2}]})";
 
-// The board and its controller on a headless engine of their own, as the game sets them up.
-struct Board {
-    explicit Board(float step) {
-        GameMode::Set(UiMode::Tests);
-        eng::Log::SetConsoleLevel(eng::LogLevel::Error);
-        eng::EngineOptions o;
-        o.Seed = 11;
-        engine = std::make_unique<eng::Engine>(std::move(o));
-        runner = std::make_unique<eng::HeadlessRunner>(*engine, step);
-        auto set = PresentationSet::Install(*engine);
-        set.PrefabsMap->Init();
-        set.Fx->Init();
-        set.Images->Init();
-        gameplay = GameplayComponent::Create(*engine);
-        set.Chips->Init(gameplay->Chips);
-        set.Easings->Init();
-        set.Colors->Init();
-        set.Sound->Init(true, true);
-        set.Root->AddComponent<TestTool>()->Start();
-        config = std::make_unique<Config>(*engine);
-        auto chips = engine->Res().LoadText("v2/Configs/chips_meta");
-        auto targets = engine->Res().LoadText("v2/Configs/targets_meta");
-        if (!chips || !targets) throw std::runtime_error("the shipped catalogues are not in the content folders");
-        config->SetChipsMeta(ParseJson<OrderedDict<ChipMeta>>(*chips, "chips_meta.json"));
-        config->TargetsMeta = ParseJson<std::map<std::string, TargetMeta>>(*targets, "targets_meta.json");
-        field.Init(*gameplay, *config);
-        controller.Init(field, mouse, *config, nullptr, gameplay->Owner());
-        mouse.Listen(*engine);
+// The board on the bench level, tapped on its first group again and again.
+struct Board : benchsupport::BenchBoard {
+    explicit Board(float step) : BenchBoard(step, 11) {
         level = ParseJson<std::shared_ptr<LevelMeta>>(kLevel, "bench level");
         Restart();
     }
-    ~Board() {
-        mouse.StopListening();
-        ChipsMap::Reset();
-        FxMap::Reset();
-        ImageMap::Reset();
-        ColorsMap::Reset();
-        EasingsMap::Reset();
-        Prefabs::Reset();
-        SoundManager::Reset();
-        TestTool::Reset();
-    }
 
-    void Restart() {
-        controller.FillByData(level);
-        controller.PlaceCamera(engine->MainCamera());
-        runner->RunUntil([this] { return controller.IsSettled(); }, 10);
-    }
+    void Restart() { Fill(10); }
 
     // The first plain chip with a neighbour of its colour.
     bool FindGroup(int& gx, int& gy) {
@@ -123,9 +65,7 @@ struct Board {
             Restart();
             FindGroup(x, y);
         }
-        const eng::Vec2 screen = engine->MainCamera().WorldToScreen({x + 0.5f, -y - 0.5f, 0});
-        engine->Input().PointerDown(screen);
-        engine->Input().PointerUp(screen);
+        Press(x, y);
         long frames = 0;
         do {
             runner->Frame();
@@ -133,15 +73,6 @@ struct Board {
         } while (!controller.IsSettled() && frames < 100000);
         return frames;
     }
-
-    std::unique_ptr<eng::Engine> engine;
-    std::unique_ptr<eng::HeadlessRunner> runner;
-    GameplayComponent* gameplay = nullptr;
-    std::unique_ptr<Config> config;
-    ChipsField field;
-    MouseController mouse;
-    GameplayFieldController controller;
-    std::shared_ptr<LevelMeta> level;
 };
 
 // ---------------------------------------------------------------- the bare rules kernel

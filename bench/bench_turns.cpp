@@ -13,27 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Config.h"
+#include "BenchBoard.h"
 #include "core/LevelData.h"
-#include "core/LevelMeta.h"
-#include "core/UiMode.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "match/ChipsField.h"
-#include "match/GameplayComponent.h"
-#include "match/GameplayFieldController.h"
-#include "match/MouseController.h"
-#include "match/TestTool.h"
-#include "platform/headless/HeadlessRunner.h"
-#include "presentation/ChipsMap.h"
-#include "presentation/ColorsMap.h"
-#include "presentation/EasingsMap.h"
-#include "presentation/FxMap.h"
-#include "presentation/ImageMap.h"
-#include "presentation/Images.h"
-#include "presentation/Prefabs.h"
-#include "presentation/PresentationSet.h"
-#include "presentation/SoundManager.h"
 
 // Every allocation of the process is counted, so a turn can report how many its frames make.
 // (GCC takes the sized delete below for a mismatch once it has inlined the standard allocator.)
@@ -78,62 +59,19 @@ std::shared_ptr<LevelMeta> LargestShippedLevel(eng::Engine& engine) {
     return best;
 }
 
-// The board and its controller on a headless engine of their own, as the game sets them up.
-struct Board {
-    Board() {
-        GameMode::Set(UiMode::Tests);
-        eng::Log::SetConsoleLevel(eng::LogLevel::Error);
-        eng::EngineOptions o;
-        o.Seed = 5;
-        engine = std::make_unique<eng::Engine>(std::move(o));
-        runner = std::make_unique<eng::HeadlessRunner>(*engine, 1.0f / 60.0f);
-        auto set = PresentationSet::Install(*engine);
-        set.PrefabsMap->Init();
-        set.Fx->Init();
-        set.Images->Init();
-        gameplay = GameplayComponent::Create(*engine);
-        set.Chips->Init(gameplay->Chips);
-        set.Easings->Init();
-        set.Colors->Init();
-        set.Sound->Init(true, true);
-        set.Root->AddComponent<TestTool>()->Start();
-        config = std::make_unique<Config>(*engine);
-        auto chips = engine->Res().LoadText("v2/Configs/chips_meta");
-        auto targets = engine->Res().LoadText("v2/Configs/targets_meta");
-        if (!chips || !targets) throw std::runtime_error("the shipped catalogues are not in the content folders");
-        config->SetChipsMeta(ParseJson<OrderedDict<ChipMeta>>(*chips, "chips_meta.json"));
-        config->TargetsMeta = ParseJson<std::map<std::string, TargetMeta>>(*targets, "targets_meta.json");
-        field.Init(*gameplay, *config);
-        controller.Init(field, mouse, *config, nullptr, gameplay->Owner());
-        mouse.Listen(*engine);
-        level = LargestShippedLevel(*engine);
-    }
-    ~Board() {
-        mouse.StopListening();
-        ChipsMap::Reset();
-        FxMap::Reset();
-        ImageMap::Reset();
-        Images::Reset();
-        ColorsMap::Reset();
-        EasingsMap::Reset();
-        Prefabs::Reset();
-        SoundManager::Reset();
-        TestTool::Reset();
-    }
+// The largest shipped board at the real 1/60 s step, with bombs placed for each turn.
+struct Board : benchsupport::BenchBoard {
+    Board() : BenchBoard(1.0f / 60.0f, 5) { level = LargestShippedLevel(*engine); }
 
     // A fresh board with the given bombs placed, settled.
     void Fill(const std::vector<std::pair<std::pair<int, int>, const char*>>& bombs) {
-        controller.FillByData(level);
-        controller.PlaceCamera(engine->MainCamera());
-        runner->RunUntil([this] { return controller.IsSettled(); }, 30);
+        BenchBoard::Fill(30);
         for (const auto& [at, id] : bombs) field.CreateChip(id, at.first, at.second);
     }
 
     // A tap, then frames until the board has settled; each frame's cost is added to `costs`.
     long Turn(int x, int y, std::vector<FrameCost>& costs) {
-        const eng::Vec2 screen = engine->MainCamera().WorldToScreen({x + 0.5f, -y - 0.5f, 0});
-        engine->Input().PointerDown(screen);
-        engine->Input().PointerUp(screen);
+        Press(x, y);
         return Frames(costs);
     }
 
@@ -158,14 +96,6 @@ struct Board {
         return frames;
     }
 
-    std::unique_ptr<eng::Engine> engine;
-    std::unique_ptr<eng::HeadlessRunner> runner;
-    GameplayComponent* gameplay = nullptr;
-    std::unique_ptr<Config> config;
-    ChipsField field;
-    MouseController mouse;
-    GameplayFieldController controller;
-    std::shared_ptr<LevelMeta> level;
 };
 
 void Report(benchmark::State& state, long frames, std::vector<FrameCost>& costs) {
