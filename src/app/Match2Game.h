@@ -131,6 +131,7 @@ public:
     void AddBoostersToGameplay(Selection selection);
     void AddWinInRowRewardToGameplay();
     eng::Task HeartsBuy();
+    eng::Task NoHeartsHint(eng::GameObject* playButton);
     eng::Task HeartsBuyFromPrelevel();
     eng::Task HeartsBuyFromReplay();
     eng::Task ShowNoMoHeartsStd();

@@ -191,26 +191,26 @@ void Match2Game::UpdateBoosterCounts() {
 
 // ---- hearts ----
 
-eng::Task Match2Game::HeartsBuy() {
+// "No hearts" said over the play button that asked for the level.
+eng::Task Match2Game::NoHeartsHint(eng::GameObject* playButton) {
     const std::string hint = Loc::Text("hint.no_hearts");
-    const float y = ui::CanvasCenter(UiHierarhy->PreLevel->PlayBtn->Owner()).y;
-    co_await UiHierarhy->ShowHint(hint, y, 1.5f);
+    co_await UiHierarhy->ShowHint(hint, ui::CanvasCenter(playButton).y, 1.5f);
+}
+
+eng::Task Match2Game::HeartsBuy() {
+    co_await NoHeartsHint(UiHierarhy->PreLevel->PlayBtn->Owner());
     co_await ShowNoMoHeartsStd();
 }
 
 eng::Task Match2Game::HeartsBuyFromPrelevel() {
-    const std::string hint = Loc::Text("hint.no_hearts");
-    const float y = ui::CanvasCenter(UiHierarhy->PreLevel->PlayBtn->Owner()).y;
-    co_await UiHierarhy->ShowHint(hint, y, 1.5f);
+    co_await NoHeartsHint(UiHierarhy->PreLevel->PlayBtn->Owner());
     UiHierarhy->PreLevel->Hide();
     co_await ShowNoMoHeartsStd();
     PrelevelShow();
 }
 
 eng::Task Match2Game::HeartsBuyFromReplay() {
-    const std::string hint = Loc::Text("hint.no_hearts");
-    const float y = ui::CanvasCenter(UiHierarhy->ReplayLevel->PlayBtn->Owner()).y;
-    co_await UiHierarhy->ShowHint(hint, y, 1.5f);
+    co_await NoHeartsHint(UiHierarhy->ReplayLevel->PlayBtn->Owner());
     UiHierarhy->ReplayLevel->Hide();
     co_await ShowNoMoHeartsStd();
     ReplayLevelShow();

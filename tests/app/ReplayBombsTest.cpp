@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "EngineFixture.h"
+#include "TestFiles.h"
 #include "app/Replay.h"
 #include "core/Json.h"
 
@@ -33,9 +34,8 @@ const char* kChips = R"({
 class ReplayBombsTest : public testsupport::EngineFixture {
 protected:
     std::string Write(const std::string& name, const std::string& text) {
-        auto p = _dir.Path() / name;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
+        const auto p = _dir.Path() / name;
+        testsupport::WriteFile(p, text);
         return p.string();
     }
     ReplayOptions Options(const std::string& level, const std::string& script) {

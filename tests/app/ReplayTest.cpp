@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "EngineFixture.h"
+#include "TestFiles.h"
 #include "app/Replay.h"
 #include "core/Json.h"
 #include "match/ChipsField.h"
@@ -67,9 +68,8 @@ std::vector<std::filesystem::path> ShippedLevels(const char* folder) {
 class ReplayTest : public testsupport::EngineFixture {
 protected:
     std::string Write(const std::string& name, const std::string& text) {
-        auto p = _dir.Path() / name;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
+        const auto p = _dir.Path() / name;
+        testsupport::WriteFile(p, text);
         return p.string();
     }
     // A configuration folder of its own: four colours, a box, bombs.

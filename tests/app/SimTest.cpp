@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "EngineFixture.h"
+#include "TestFiles.h"
 #include "app/Replay.h"
 #include "app/SimBot.h"
 #include "app/SimCommand.h"
@@ -53,9 +54,8 @@ std::string TapsText(const SimPlayResult& p) {
 class SimTest : public testsupport::EngineFixture {
 protected:
     std::string Write(const std::string& name, const std::string& text) {
-        auto p = _dir.Path() / name;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
+        const auto p = _dir.Path() / name;
+        testsupport::WriteFile(p, text);
         return p.string();
     }
     // Four colours, a box that a group beside it breaks, a box that turns into a piece the

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "EngineFixture.h"
+#include "TestFiles.h"
 #include "core/UiMode.h"
 #include "presentation/ChipsMap.h"
 #include "presentation/ColorsMap.h"
@@ -54,9 +55,7 @@ protected:
     const std::filesystem::path& Content() const { return _content.Path(); }
 
     void WriteFile(const std::string& relative, const std::string& text) {
-        auto p = _content.Path() / relative;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
+        testsupport::WriteFile(_content.Path() / relative, text);
     }
 
     // A PNG header is all the engine reads of an image: its size.
