@@ -29,12 +29,14 @@
 namespace benchsupport {
 
 struct BenchBoard {
-    BenchBoard(float step, uint64_t seed) {
+    // looks: false for a board nobody sees, as the simulator plays it (see eng::EngineOptions::Looks).
+    BenchBoard(float step, uint64_t seed, bool looks = true) {
         using namespace m2;
         GameMode::Set(UiMode::Tests);
         eng::Log::SetConsoleLevel(eng::LogLevel::Error);
         eng::EngineOptions o;
         o.Seed = seed;
+        o.Looks = looks;
         engine = std::make_unique<eng::Engine>(std::move(o));
         runner = std::make_unique<eng::HeadlessRunner>(*engine, step);
         auto set = PresentationSet::Install(*engine);

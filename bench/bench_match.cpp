@@ -35,7 +35,7 @@ const char* kLevel = R"({"RestrictionType": "time", "RestrictionValue": 1,
 
 // The board on the bench level, tapped on its first group again and again.
 struct Board : benchsupport::BenchBoard {
-    explicit Board(float step) : BenchBoard(step, 11) {
+    Board(float step, bool looks) : BenchBoard(step, 11, looks) {
         level = ParseJson<std::shared_ptr<LevelMeta>>(kLevel, "bench level");
         Restart();
     }
@@ -203,13 +203,15 @@ BENCHMARK(BM_RulesKernelTaps)->Unit(benchmark::kMicrosecond);
 
 void BM_TapsResolved(benchmark::State& state) {
     const float step = state.range(0) == 0 ? 1.0f / 60.0f : static_cast<float>(state.range(0)) / 1000.0f;
-    Board board(step);
+    Board board(step, state.range(1) != 0);
     long frames = 0;
     for (auto _ : state) frames += board.Tap();
     state.counters["taps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["frames/tap"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
-// 0: the game's step of 1/60 s; 50: the simulator's default step of 0.05 s; 100: a step of 0.1 s.
-BENCHMARK(BM_TapsResolved)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+// First argument, the step: 0 for the game's 1/60 s, else milliseconds. Second: 1 when the board
+// is built with its looks (effect sprites, particles, fades), as in a window; 0 when nobody sees
+// it, as the simulator plays.
+BENCHMARK(BM_TapsResolved)->Args({0, 1})->Args({0, 0})->Args({50, 0})->Args({100, 0})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

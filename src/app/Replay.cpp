@@ -72,7 +72,9 @@ ReplaySession::ReplaySession(const ReplayOptions& options, const AppOptions& app
         if (level == eng::LogLevel::Error) errors->push_back(message);
     });
 
-    _engine = std::make_unique<eng::Engine>(app.EngineOptionsWithSeed(options.Seed));
+    eng::EngineOptions engineOptions = app.EngineOptionsWithSeed(options.Seed);
+    engineOptions.Looks = options.Looks;
+    _engine = std::make_unique<eng::Engine>(std::move(engineOptions));
     _runner = std::make_unique<eng::HeadlessRunner>(*_engine, static_cast<float>(options.Step));
 
     auto set = PresentationSet::Install(*_engine);
@@ -389,6 +391,7 @@ void AddReplayCommand(CLI::App& app, const AppOptions& options, CommandRunner& r
                        ->type_name("FILE");
     cmd->add_option("--taps", opts->Taps, "Taps \"x,y x,y ...\"")->excludes(script);
     cmd->add_flag("--json", opts->Json, "Print one JSON object instead of the readable board");
+    cmd->add_flag("!--no-looks", opts->Looks, "Leave out the work done only for the looks, as the simulator does (the play is the same)");
     cmd->callback([opts, mode, &options, &run] {
         opts->Mode = *mode == "dev" ? UiMode::Dev : *mode == "prod" ? UiMode::Prod : UiMode::Tests;
         run = [opts, &options] { return RunReplay(*opts, options, std::cout, std::cerr); };

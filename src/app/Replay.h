@@ -44,6 +44,8 @@ struct ReplayOptions {
     bool Json = false;
     // Game time a play may take to settle after one action.
     double SettleLimit = 300;
+    // False: leave out what only the looks need (see eng::EngineOptions::Looks); the play is the same.
+    bool Looks = true;
 };
 
 // One level on its own headless engine: the presentation, the gameplay screen, the board and its

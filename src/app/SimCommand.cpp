@@ -112,6 +112,7 @@ void AddSimCommand(CLI::App& app, const AppOptions& options, CommandRunner& run)
         ->capture_default_str();
     cmd->add_option("--jsonl", args->Jsonl, "Write one JSON line per play to this file")->type_name("FILE");
     cmd->add_flag("--json", args->Json, "Print one JSON object instead of the readable report");
+    cmd->add_flag("--looks", args->Sim.Looks, "Also do the work done only for the looks, as a window does (the plays are the same)");
     cmd->callback([args, &options, &run] {
         run = [args, &options] {
             SimOptions o = args->Sim;

@@ -44,6 +44,7 @@ ReplayOptions SessionOptions(const SimOptions& options, const std::string& level
     o.Seed = seed;
     o.Step = options.Step;
     o.SettleLimit = options.SettleLimit;
+    o.Looks = options.Looks;
     return o;
 }
 

@@ -37,6 +37,8 @@ struct SimOptions {
     double SettleLimit = 300;
     // A play still going after this many taps (a level without a move limit) stops as a loss.
     int MaxTaps = 1000;
+    // Nobody sees the plays: effect sprites, particles and fades are left out (the plays are the same).
+    bool Looks = false;
 };
 
 // One play of one level.

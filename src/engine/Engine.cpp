@@ -31,8 +31,11 @@ Engine::Engine(EngineOptions options)
       _storage(std::make_unique<Storage>(options.StorageRoot.empty() ? Storage::DefaultRoot() : options.StorageRoot)),
       _audio(options.Audio ? std::move(options.Audio) : std::make_unique<SilentAudio>()),
       _random(options.Seed),
-      _cosmetic(options.Seed ^ 0x9E3779B97F4A7C15ULL) {
+      _cosmetic(options.Seed ^ 0x9E3779B97F4A7C15ULL),
+      _sound(options.Seed ^ 0xC2B2AE3D27D4EB4FULL),
+      _looks(options.Looks) {
     _camera.ScreenSize = options.ScreenSize;
+    _tweens->SetLooksShown(_looks);
     _previous = tCurrent;
     tCurrent = this;
     _root = _objects->Create("Scene", nullptr);

@@ -30,6 +30,9 @@ struct EngineOptions {
     std::filesystem::path StorageRoot;                // empty: Storage::DefaultRoot()
     Vec2 ScreenSize{1080, 1920};
     std::unique_ptr<AudioBackend> Audio;              // null: SilentAudio
+    // False for a world nobody will see (the simulator): work done only for the looks (effect
+    // sprites and particles, fades) may then be left out. Nothing a play depends on may differ.
+    bool Looks = true;
 };
 
 // View templates by name: a factory builds the view under a parent.
@@ -69,6 +72,8 @@ public:
     float UnscaledDeltaTime() const { return _unscaledDt; }
     float TimeScale = 1;
     uint64_t FrameCount() const { return _frame; }
+    // See EngineOptions::Looks.
+    bool ShowsLooks() const { return _looks; }
 
     GameObject* Root() { return _root; }
     // A new object under `parent` (the scene root when null).
@@ -81,6 +86,9 @@ public:
     Random& Rand() { return _random; }
     // For looks only (particles, shakes): never changes what happens in a play.
     Random& CosmeticRandom() { return _cosmetic; }
+    // For the choice among variants of a sound: a stream apart from the looks' one, so that what
+    // is heard does not depend on what is drawn (a world without looks hears the same).
+    Random& SoundRandom() { return _sound; }
     UtcClock& Clock() { return _clock; }
     Resources& Res() { return *_resources; }
     Storage& Store() { return *_storage; }
@@ -116,7 +124,7 @@ private:
     std::unique_ptr<AudioBackend> _audio;
     std::vector<std::unique_ptr<AudioSource>> _sources;
     eng::Input _input;
-    Random _random, _cosmetic;
+    Random _random, _cosmetic, _sound;
     UtcClock _clock;
     Camera _camera;
     ViewTemplates _templates;
@@ -128,6 +136,7 @@ private:
     double _time = 0, _unscaledTime = 0;
     float _dt = 0, _unscaledDt = 0;
     uint64_t _frame = 0;
+    bool _looks = true;
     Engine* _previous = nullptr;
 };
 

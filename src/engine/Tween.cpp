@@ -18,6 +18,20 @@ int Arity(TweenProp p) {
     }
 }
 
+// Scale, rotation and colour: what only the looks are made of.
+bool LooksProp(TweenProp p) {
+    switch (p) {
+        case TweenProp::LocalScale:
+        case TweenProp::Rotation:
+        case TweenProp::LocalRotation:
+        case TweenProp::SpriteColor:
+        case TweenProp::SpriteAlpha:
+        case TweenProp::TextColor:
+        case TweenProp::TextAlpha: return true;
+        default: return false;
+    }
+}
+
 void Call(const std::function<void()>& f) {
     if (!f) return;
     auto copy = f;  // the callback may kill the tween that holds it
@@ -256,6 +270,10 @@ float TweenManager::TotalDuration(const Data& d) const {
     return d.loops < 0 ? c : c * static_cast<float>(d.loops);
 }
 
+bool TweenManager::LooksOnly(const Data& d) {
+    return LooksProp(d.prop) && d.loops >= 0 && !d.onStart && !d.onUpdate && !d.onComplete && !d.onKill;
+}
+
 bool TweenManager::TargetAlive(const Data& d) const { return !d.hasTarget || d.target.Alive(); }
 
 void TweenManager::Capture(Data& d) {
@@ -297,19 +315,22 @@ void TweenManager::Apply(Data& d, float t, int cycle) {
     } else {
         e = Evaluate(d.ease, t);
     }
-    float v[4];
-    int n = Arity(d.prop);
-    float inc = d.loopType == LoopType::Incremental ? static_cast<float>(cycle) : 0;
-    for (int i = 0; i < n; ++i) {
-        float span = d.to[i] - d.from[i];
-        v[i] = d.from[i] + span * (e + inc);
-    }
+    const float k = e + (d.loopType == LoopType::Incremental ? static_cast<float>(cycle) : 0);
+    auto at = [&d, k](int i) { return d.from[i] + (d.to[i] - d.from[i]) * k; };
     if (d.prop == TweenProp::Float) {
-        if (d.setter) d.setter(v[0]);
+        if (d.setter) d.setter(at(0));
         return;
     }
     GameObject* o = d.target.Get();
     if (!o) return;
+    // The moves of falling pieces are most of the calls: straight to the three values.
+    if (d.prop == TweenProp::LocalPosition) {
+        o->LocalPosition = {at(0), at(1), at(2)};
+        return;
+    }
+    float v[4];
+    const int n = Arity(d.prop);
+    for (int i = 0; i < n; ++i) v[i] = at(i);
     switch (d.prop) {
         case TweenProp::Position: o->SetPosition({v[0], v[1], v[2]}); break;
         case TweenProp::PositionX: { Vec3 p = o->Position(); p.x = v[0]; o->SetPosition(p); break; }
@@ -483,7 +504,16 @@ void TweenManager::Update(float dt, float unscaledDt) {
         uint32_t gen = d->gen;
         d->elapsed += d->unscaled ? unscaledDt : dt;
         double pos = d->elapsed - d->delay;
-        if (pos < 0) continue;
+        if (!_looks && LooksOnly(*d)) pos = static_cast<double>(TotalDuration(*d)) + 1.0;  // past its end
+        else if (pos < 0) continue;
+        // Most frames of most tweens: a started single-cycle tween short of its end, which nobody
+        // follows frame by frame, only moves (what Goto would do for it, without its bookkeeping).
+        if (d->started && d->loops == 1 && d->prop != TweenProp::Sequence && !d->onUpdate && d->duration > 0 &&
+            pos < static_cast<double>(d->duration) - 1e-9) {
+            d->position = pos;
+            Apply(*d, static_cast<float>(pos / d->duration), 0);
+            continue;
+        }
         bool done = Goto(slot, pos);
         d = Get(slot, gen);
         if (!d || !done) continue;

@@ -83,6 +83,11 @@ public:
     TweenManager();
     ~TweenManager();
 
+    // In a world nobody sees, a tween of scale, rotation or colour that nobody listens to (no
+    // callback) jumps to its end at its first update: it changes only the looks, and a turn must
+    // not wait for it. Set by the engine (EngineOptions::Looks).
+    void SetLooksShown(bool shown) { _looks = shown; }
+
     TweenRef Move(GameObject* o, Vec3 to, float duration);
     TweenRef MoveX(GameObject* o, float to, float duration);
     TweenRef MoveY(GameObject* o, float to, float duration);
@@ -157,6 +162,8 @@ private:
     Data* Get(uint32_t slot, uint32_t gen);
     const Data* Get(uint32_t slot, uint32_t gen) const;
     bool TargetAlive(const Data& d) const;
+    // A finite tween of a looks property that no callback listens to.
+    static bool LooksOnly(const Data& d);
     void Capture(Data& d);
     void Apply(Data& d, float progress, int cycle);
     float CycleDuration(const Data& d) const;
@@ -172,6 +179,7 @@ private:
     std::vector<uint32_t> _order;
     bool _needsCompact = false;
     uint64_t _created = 0;
+    bool _looks = true;
 };
 
 }  // namespace eng

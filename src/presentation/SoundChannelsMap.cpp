@@ -43,8 +43,8 @@ void SoundChannelsMap::PlayChannel(const ChannelInfo& info) {
     ch.LastPlay = now;
     if (ch.Clips.empty()) return;
 
-    // Looks only: the play's own random sequence must not move.
-    eng::Random& r = GetEngine().CosmeticRandom();
+    // Not the play's own random sequence: a sound must not change the play.
+    eng::Random& r = GetEngine().SoundRandom();
     Default->SetPitch(r.Range(info.PitchMin, info.PitchMax));
     const std::string& clip =
         ch.Clips.size() == 1 ? ch.Clips[0] : ch.Clips[r.Range(0, static_cast<int>(ch.Clips.size()))];

@@ -89,8 +89,8 @@ void SoundManager::CrossFade(const std::string& clip, bool loop, float fadeOut, 
 const std::string& SoundManager::Pick(const std::vector<std::string>& clips) {
     static const std::string none;
     if (clips.empty()) return none;
-    // Looks only: the play's own random sequence must not move.
-    return clips[GetEngine().CosmeticRandom().Range(0, static_cast<int>(clips.size()))];
+    // Not the play's own random sequence: a sound must not change the play.
+    return clips[GetEngine().SoundRandom().Range(0, static_cast<int>(clips.size()))];
 }
 
 void SoundManager::ChangeMusic(const std::string& clip, bool loop) { CrossFade(clip, loop, 1.0f, 1.0f); }

@@ -49,15 +49,21 @@ const eng::Sprite* FindDecorationSprite(eng::Engine& e, const std::string& name)
 }
 
 void SetSpriteByName(eng::SpriteRenderer& r, const std::string& name) {
-    r.SpriteRef = FindDecorationSprite(r.GetEngine(), name);
+    // The picture itself is looked up only where somebody may see it; the name is kept either way.
+    eng::Engine& e = r.GetEngine();
+    r.SpriteRef = e.ShowsLooks() ? FindDecorationSprite(e, name) : nullptr;
     r.SpriteName = name;
 }
 
 eng::GameObject* BuildFx(eng::Engine& e, eng::GameObject* parent, const FxDef& def) {
     eng::GameObject* root = e.CreateObject(def.Name, parent);
     const int layer = LayerId(def.Layer);
+    // Sprites and particles are the effect's looks only: its life and its cues come from the
+    // parts below them, which an unseen world keeps.
+    static const FxDef kUnseen;
+    const FxDef& seen = e.ShowsLooks() ? def : kUnseen;
 
-    for (const FxPart& p : def.Parts) {
+    for (const FxPart& p : seen.Parts) {
         eng::GameObject* o = e.CreateObject(p.Sprite, root);
         o->LocalPosition = p.Offset;
         o->LocalRotation = p.Rotation;
@@ -81,7 +87,7 @@ eng::GameObject* BuildFx(eng::Engine& e, eng::GameObject* parent, const FxDef& d
     }
 
     std::vector<eng::Handle<eng::ParticleBurst>> bursts;
-    for (const FxBurst& b : def.Bursts) {
+    for (const FxBurst& b : seen.Bursts) {
         eng::GameObject* o = e.CreateObject("burst", root);
         auto* pb = o->AddComponent<eng::ParticleBurst>();
         pb->SpriteRef = FindDecorationSprite(pb->GetEngine(), b.Sprite);

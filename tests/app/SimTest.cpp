@@ -310,8 +310,8 @@ TEST_F(SimTest, AFailedPlayIsReportedAsAReplayScriptThatFailsTheSameWayAndTheRun
 
 TEST_F(SimTest, APlayThatNeverSettlesIsReportedWithItsTaps) {
     SimOptions o = Options({OpenLevel()}, 1);
-    // Longer than the new board's fade-in (0.6 s), shorter than any turn.
-    o.SettleLimit = 0.8;
+    // Longer than the new board takes to settle, shorter than any turn.
+    o.SettleLimit = 0.3;
     const SimRun run = RunSimPlays(o, AppOptions{});
     ASSERT_EQ(run.Plays.size(), 1u);
     const SimPlayResult& p = run.Plays[0];

@@ -182,4 +182,43 @@ TEST_F(TweenTest, ACallbackMayKillAndCreateTweens) {
     EXPECT_FLOAT_EQ(o->LocalScale.x, 4);
 }
 
+// A world nobody sees: the looks end at once, what anybody waits for or follows plays in full.
+TEST_F(TweenTest, InAnUnseenWorldOnlyTweensOfLooksThatNobodyListensToEndAtOnce) {
+    EngineOptions options;
+    options.Looks = false;
+    options.StorageRoot = StoragePath() / "unseen";
+    Engine unseen(std::move(options));
+    HeadlessRunner runner(unseen);
+    TweenManager& tw = unseen.Tweens();
+    auto* o = unseen.CreateObject("o");
+    auto* sprite = o->AddComponent<SpriteRenderer>();
+    auto* text = unseen.CreateObject("t", o)->AddComponent<Text>();
+    tw.Scale(o, 2.0f, 0.4f).SetDelay(0.3f);
+    tw.LocalRotate(o, 90, 0.4f);
+    tw.Color(sprite, {1, 0, 0, 1}, 0.4f);
+    tw.Fade(text, 0.0f, 0.4f);
+    runner.Frame();
+    EXPECT_FLOAT_EQ(o->LocalScale.x, 2);
+    EXPECT_FLOAT_EQ(o->LocalRotation, 90);
+    EXPECT_EQ(sprite->Tint, (Color{1, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(text->Tint.a, 0);
+    EXPECT_FALSE(tw.AnyFiniteRunning());
+
+    auto* p = unseen.CreateObject("p");
+    bool scaled = false;
+    tw.Scale(p, 3.0f, 0.4f).SetEase(Ease::Linear).OnComplete([&] { scaled = true; });
+    tw.LocalMoveX(p, 4, 0.4f).SetEase(Ease::Linear);
+    TweenRef pulse = tw.Scale(o, 1.0f, 0.2f).SetLoops(-1, LoopType::Yoyo);
+    runner.RunFor(0.2);
+    EXPECT_FALSE(scaled);
+    EXPECT_GT(p->LocalScale.x, 1.5f);
+    EXPECT_LT(p->LocalScale.x, 2.5f);
+    EXPECT_GT(p->LocalPosition.x, 1.5f);
+    EXPECT_LT(p->LocalPosition.x, 2.5f);
+    runner.RunFor(0.25);
+    EXPECT_TRUE(scaled);
+    EXPECT_FLOAT_EQ(p->LocalPosition.x, 4);
+    EXPECT_TRUE(pulse.IsActive());  // a pulse never ends, seen or not
+}
+
 }  // namespace
