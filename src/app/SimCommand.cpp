@@ -107,7 +107,7 @@ void AddSimCommand(CLI::App& app, const AppOptions& options, CommandRunner& run)
         ->capture_default_str();
     cmd->add_option("--threads", args->Sim.Threads, "Threads (default: every core)")->check(CLI::NonNegativeNumber);
     cmd->add_option("--seed", args->Sim.Seed, "Seed of the run: its plays are the same whatever the thread count")->capture_default_str();
-    cmd->add_option("--step", args->Sim.Step, "Frame step in seconds (default: a step at which every shipped level ends its plays on the boards of 1/60 s)")
+    cmd->add_option("--step", args->Sim.Step, "Frame step in seconds (default: the game's 1/60 s, the largest step that keeps every play's events in their order; up to 0.2 s gives the same boards, faster)")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     cmd->add_option("--jsonl", args->Jsonl, "Write one JSON line per play to this file")->type_name("FILE");

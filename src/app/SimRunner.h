@@ -13,15 +13,14 @@ namespace m2 {
 
 class LevelMeta;
 
-// The frame step plays run at unless told otherwise. bench/step_check.py replays the smart bot's
-// plays of every shipped level at other steps: up to 0.2 s every play ends on the board, moves,
-// targets, score and stars it has at 1/60 s (SimTest checks this one tap by tap), but no step
-// above 1/60 s keeps every play's sounds, assemblies and explosions in the same order: pieces that
-// a cascade reaches within one frame are then taken in the order of their tasks, and pop sounds of
-// one frame are merged. At 0.05 s (a falling piece crosses half a cell per frame) 205 of 240
-// plays keep their explosions and assemblies in order, about as many as at 0.025 s, and far more
-// than at 0.1 s (98).
-inline constexpr double kSimDefaultStep = 0.05;
+// The frame step plays run at unless told otherwise: the game's own 1/60 s. bench/step_check.py
+// replays the smart bot's plays of every shipped level at larger steps: up to 0.2 s every play
+// ends on the board, moves, targets, score and stars it has at 1/60 s, but no larger step keeps
+// every play's sounds, assemblies and explosions in their order (already at 0.025 s, pieces that
+// a cascade reaches within one frame are taken in the order of their tasks, and pop sounds of one
+// frame are merged). So the largest step that keeps the order of events is 1/60 s itself; a
+// larger --step plays faster with the same boards.
+inline constexpr double kSimDefaultStep = 1.0 / 60.0;
 
 // What `match2 sim` runs.
 struct SimOptions {

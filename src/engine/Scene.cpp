@@ -30,6 +30,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
         siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     }
     _parent = parent;
+    ++tHierarchyChanges;
     if (_parent) _parent->_children.push_back(this);
     if (keepWorld) {
         if (_parent) {

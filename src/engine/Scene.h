@@ -82,6 +82,8 @@ private:
 // A named scene object with a transform (position, z rotation in degrees, scale), children
 // and components. Created and destroyed through the engine's object store.
 class GameObject {
+    static inline thread_local uint64_t tHierarchyChanges = 0;
+
 public:
     std::string Name;
     Vec3 LocalPosition;
@@ -97,7 +99,14 @@ public:
 
     bool ActiveSelf() const { return _active; }
     bool ActiveInHierarchy() const;
-    void SetActive(bool active) { _active = active; }
+    void SetActive(bool active) {
+        if (_active == active) return;
+        _active = active;
+        ++tHierarchyChanges;
+    }
+    // Moves whenever an object of this thread is shown, hidden or re-parented: what follows
+    // whether an object is shown needs to look again only when this has changed.
+    static uint64_t HierarchyChanges() { return tHierarchyChanges; }
 
     GameObject* Parent() const { return _parent; }
     const std::vector<GameObject*>& Children() const { return _children; }

@@ -504,7 +504,8 @@ void TweenManager::Update(float dt, float unscaledDt) {
         uint32_t gen = d->gen;
         d->elapsed += d->unscaled ? unscaledDt : dt;
         double pos = d->elapsed - d->delay;
-        if (!_looks && LooksOnly(*d)) pos = static_cast<double>(TotalDuration(*d)) + 1.0;  // past its end
+        // Asked once, at the first update: by then whoever made the tween has set its callbacks.
+        if (!_looks && !d->started && LooksOnly(*d)) pos = static_cast<double>(TotalDuration(*d)) + 1.0;  // past its end
         else if (pos < 0) continue;
         // Most frames of most tweens: a started single-cycle tween short of its end, which nobody
         // follows frame by frame, only moves (what Goto would do for it, without its bookkeeping).

@@ -138,6 +138,9 @@ void GameplayFieldController::UpdateChipIcons() {
     for (auto& row : m->List)
         for (auto& c : row.List)
             if (c.Value) c.Value->Visited = false;
+    // The hints are looks: a board nobody sees marks its groups the same but names no sprite.
+    const eng::GameObject* root = _root.Get();
+    const bool looks = !root || root->GetEngine().ShowsLooks();
     std::vector<ChipCell*> group;
     std::string sprite;
     for (auto& row : m->List)
@@ -145,6 +148,7 @@ void GameplayFieldController::UpdateChipIcons() {
             if (!cell.IsChip() || cell.Value->Visited) continue;
             group.clear();
             GetLinkedChips(group, &cell, cell.Value->Meta);
+            if (!looks) continue;
             const int n = std::min(BombAssembleLimit, static_cast<int>(group.size()));
             // The hint shows the bomb the group would leave (the thresholds of assembly).
             sprite = cell.Value->Meta->Subtype;

@@ -55,6 +55,11 @@ void SoundChannelsMap::PlayChannel(const ChannelInfo& info) {
 void SoundChannelItem::OnAttach() { GetEngine().AddTicker(this); }
 
 void SoundChannelItem::Tick(float, float) {
+    // Nothing was shown, hidden or moved since the last look: the object is as it was.
+    const uint64_t changes = eng::GameObject::HierarchyChanges();
+    if (_looked && changes == _changes) return;
+    _looked = true;
+    _changes = changes;
     bool shown = Owner()->ActiveInHierarchy();
     if (shown && !_shown) {
         if (auto* map = SoundChannelsMap::Instance()) map->PlayChannel(Info);

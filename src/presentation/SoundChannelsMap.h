@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <string>
@@ -59,6 +60,8 @@ public:
 
 private:
     bool _shown = false;
+    bool _looked = false;
+    uint64_t _changes = 0;
 };
 
 }  // namespace m2

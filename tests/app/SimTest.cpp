@@ -465,17 +465,24 @@ TEST_F(SimTest, LevelsOfAFolderOnDiskOrInThePackagedConfiguration) {
 
 // The default step is chosen so that plays come out as at 1/60 s: the same board, moves,
 // targets, score and stars after every tap, on shipped levels of both configuration folders.
-TEST_F(SimTest, TheDefaultStepPlaysShippedLevelsAsOneSixtiethDoes) {
+// The simulator leaves out the looks and may be given a larger step: neither may change a play.
+// Without the looks every tap leaves the board, the targets and the events (sounds, assemblies,
+// explosions, in their order) as the game's own 1/60 s with its looks does; at a larger step the
+// boards stay the same.
+TEST_F(SimTest, WithoutTheLooksAndAtLargerStepsShippedLevelsPlayAsTheGameDoes) {
+    EXPECT_DOUBLE_EQ(kSimDefaultStep, 1.0 / 60.0);
+    EXPECT_FALSE(SimOptions{}.Looks);
     for (const auto& [folder, mode] : {std::pair{"v2", UiMode::Tests}, std::pair{"v", UiMode::Dev}}) {
         const auto levels = ShippedLevels(folder);
         ASSERT_FALSE(levels.empty());
         for (size_t i = 0; i < levels.size(); i += 5) {
-            auto boards = [&](double step, std::vector<std::pair<int, int>>& taps, bool choose) {
+            auto play = [&](double step, bool looks, bool events, std::vector<std::pair<int, int>>& taps, bool choose) {
                 ReplayOptions r;
                 r.LevelFile = levels[i];
                 r.Mode = mode;
                 r.Seed = 11;
                 r.Step = step;
+                r.Looks = looks;
                 ReplaySession s(r, AppOptions{});
                 s.Start(s.ReadLevel(levels[i]));
                 EXPECT_TRUE(s.Settle(300));
@@ -490,15 +497,17 @@ TEST_F(SimTest, TheDefaultStepPlaysShippedLevelsAsOneSixtiethDoes) {
                     s.Tap(taps[t].first, taps[t].second);
                     EXPECT_TRUE(s.Settle(300));
                     Json j = s.Snapshot();
-                    j.erase("events");
+                    if (!events) j.erase("events");
                     out.push_back(j.dump());
                 }
                 return out;
             };
             std::vector<std::pair<int, int>> taps;
-            const auto reference = boards(1.0 / 60.0, taps, true);
-            EXPECT_FALSE(reference.empty()) << levels[i];
-            EXPECT_EQ(boards(kSimDefaultStep, taps, false), reference) << levels[i];
+            const auto game = play(1.0 / 60.0, true, true, taps, true);
+            EXPECT_FALSE(game.empty()) << levels[i];
+            EXPECT_EQ(play(kSimDefaultStep, false, true, taps, false), game) << levels[i];
+            const auto boards = play(1.0 / 60.0, true, false, taps, false);
+            EXPECT_EQ(play(0.05, false, false, taps, false), boards) << levels[i];
         }
     }
 }

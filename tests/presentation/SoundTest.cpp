@@ -146,6 +146,15 @@ TEST_F(SoundTest, AChannelItemPlaysEachTimeItsObjectIsShown) {
     fx->SetActive(true);
     Step();
     EXPECT_EQ(PlayedOn(channels->Default).size(), 2u);
+    // Hidden and shown again by moving it under a hidden object and back.
+    auto* hidden = E().CreateObject("hidden");
+    hidden->SetActive(false);
+    Step(10);
+    fx->SetParent(hidden);
+    Step();
+    fx->SetParent(E().Root());
+    Step();
+    EXPECT_EQ(PlayedOn(channels->Default).size(), 3u);
 }
 
 TEST_F(SoundTest, SwitchingToThePlayingTrackDoesNothing) {
