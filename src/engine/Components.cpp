@@ -230,8 +230,14 @@ void Animator::SetTrigger(const std::string& name) {
     _history.push_back(name);
     for (size_t i = 0; i < _clips.size(); ++i)
         if (_clips[i].first == name) {
-            _playing.push_back({i, 0, 0});
-            GetEngine().AddTicker(this);
+            const Clip& clip = _clips[i].second;
+            if (clip.Events.empty()) {
+                // Pieces play one on every landing: most clips raise nothing and need no frames.
+                _quietUntil = std::max(_quietUntil, GetEngine().Time() + clip.Duration);
+            } else {
+                _playing.push_back({i, 0, 0});
+                GetEngine().AddTicker(this);
+            }
             break;
         }
     if (CbTrigger) CbTrigger(name);
@@ -267,6 +273,8 @@ void Animator::RaiseEvent(const std::string& name) {
     for (auto& l : listeners)
         if (l) l(name);
 }
+
+bool Animator::Playing() const { return !_playing.empty() || GetEngine().Time() < _quietUntil; }
 
 void Animator::Tick(float dt, float) {
     // Events may destroy the view or set off further clips; keep what is needed on the stack and

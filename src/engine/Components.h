@@ -213,7 +213,7 @@ public:
     std::function<void(const std::string&)> CbTrigger;
     std::function<void(const std::string&, int)> CbInteger;
     const std::vector<std::string>& TriggerHistory() const { return _history; }
-    bool Playing() const { return !_playing.empty(); }
+    bool Playing() const;
 
     void Tick(float dt, float unscaledDt) override;
 
@@ -231,6 +231,8 @@ private:
     std::vector<std::function<void(const std::string&)>> _eventListeners;
     std::vector<std::string> _history;
     std::vector<PlayingClip> _playing;
+    // A clip without events is only played out: it ends at this game time, with nothing to tick.
+    double _quietUntil = 0;
 };
 
 // Stand-in for a skeletal-animation runtime: skins, named animations with timed events,

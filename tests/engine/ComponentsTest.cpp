@@ -103,6 +103,13 @@ TEST_F(ComponentsTest, AnimatorClipsFollowTheirTriggersAndMayStartOthersFromAnEv
     EXPECT_EQ(events, (std::vector<std::string>{"hit_peak", "done"}));
     EXPECT_EQ(anim->TriggerHistory(), (std::vector<std::string>{"hit", "die"}));
     EXPECT_TRUE(anim->HasTrigger("die"));
+    // A clip that raises nothing still plays for its length.
+    anim->AddClip("land", {0.3f, {}});
+    anim->SetTrigger("land");
+    Runner().RunFor(0.25);
+    EXPECT_TRUE(anim->Playing());
+    Runner().RunFor(0.1);
+    EXPECT_FALSE(anim->Playing());
 }
 
 // Sprites are found by folder and name however the folders asked for alternate, more of them
