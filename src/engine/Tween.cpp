@@ -270,8 +270,16 @@ float TweenManager::TotalDuration(const Data& d) const {
     return d.loops < 0 ? c : c * static_cast<float>(d.loops);
 }
 
-bool TweenManager::LooksOnly(const Data& d) {
-    return LooksProp(d.prop) && d.loops >= 0 && !d.onStart && !d.onUpdate && !d.onComplete && !d.onKill;
+bool TweenManager::LooksOnly(const Data& d) const {
+    if (d.loops < 0 || d.onStart || d.onUpdate || d.onComplete || d.onKill) return false;
+    if (d.prop != TweenProp::Sequence) return LooksProp(d.prop);
+    // A sequence of such tweens, without callbacks of its own.
+    for (const Child& c : d.children) {
+        if (c.slot == UINT32_MAX) return false;
+        const Data& cd = *_slots[c.slot];
+        if (!cd.alive || !LooksOnly(cd)) return false;
+    }
+    return true;
 }
 
 bool TweenManager::TargetAlive(const Data& d) const { return !d.hasTarget || d.target.Alive(); }
@@ -416,25 +424,28 @@ void TweenManager::SequenceGoto(Data& seq, double prevLocal, double local, int c
         for (auto& c : seq.children)
             if (c.slot != UINT32_MAX)
                 if (Data* cd = _slots[c.slot].get(); cd->alive) cd->completeFired = false;
-    // Copy: a callback may add to or kill the sequence.
-    std::vector<Child> children = seq.children;
+    // A callback may add to the sequence or kill it: the pass covers the children there were at
+    // its start, read by index (the list may move when it grows), and ends with the sequence.
+    const size_t count = seq.children.size();
     uint32_t gen = seq.gen;
     Data* self = &seq;
-    for (const Child& c : children) {
-        if (c.slot == UINT32_MAX) continue;
-        Data* cd = _slots[c.slot].get();
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t slot = self->children[i].slot;
+        if (slot == UINT32_MAX) continue;
+        Data* cd = _slots[slot].get();
         if (!cd->alive) continue;
         uint32_t cgen = cd->gen;
-        double cl = at - c.start;
+        double cl = at - self->children[i].start;
         double childEnd = cd->delay + TotalDuration(*cd);
         if (cl < 0) {
-            if (cd->started) Goto(c.slot, 0);
+            if (cd->started) Goto(slot, 0);
+            if (!self->alive || self->gen != gen) return;
             continue;
         }
         double p = std::min(cl, childEnd) - cd->delay;
         if (p < 0 && !cd->started) continue;
-        bool done = Goto(c.slot, std::max(p, 0.0));
-        cd = Get(c.slot, cgen);
+        bool done = Goto(slot, std::max(p, 0.0));
+        cd = Get(slot, cgen);
         if (cd && done && !cd->completeFired) {
             cd->completeFired = true;
             Call(cd->onComplete);
@@ -444,11 +455,12 @@ void TweenManager::SequenceGoto(Data& seq, double prevLocal, double local, int c
     // Callbacks fire on forward passes when the playhead crosses their time.
     if (backwards) return;
     double lo = (cycle != prevCycle) ? -1 : prevLocal;
-    for (const Child& c : children) {
+    for (size_t i = 0; i < count; ++i) {
+        const Child& c = self->children[i];
         if (c.slot != UINT32_MAX || !c.callback) continue;
         bool hit = (c.start > lo && c.start <= at) || (lo < 0 && c.start == 0);
         if (!hit) continue;
-        c.callback();
+        Call(c.callback);  // by copy: it may grow the list it lives in
         if (!self->alive || self->gen != gen) return;
     }
 }

@@ -84,8 +84,9 @@ public:
     ~TweenManager();
 
     // In a world nobody sees, a tween of scale, rotation or colour that nobody listens to (no
-    // callback) jumps to its end at its first update: it changes only the looks, and a turn must
-    // not wait for it. Set by the engine (EngineOptions::Looks).
+    // callback), or a sequence of only such tweens, jumps to its end at its first update: it
+    // changes only the looks, and a turn must not wait for it. Set by the engine
+    // (EngineOptions::Looks).
     void SetLooksShown(bool shown) { _looks = shown; }
 
     TweenRef Move(GameObject* o, Vec3 to, float duration);
@@ -162,8 +163,8 @@ private:
     Data* Get(uint32_t slot, uint32_t gen);
     const Data* Get(uint32_t slot, uint32_t gen) const;
     bool TargetAlive(const Data& d) const;
-    // A finite tween of a looks property that no callback listens to.
-    static bool LooksOnly(const Data& d);
+    // A finite tween of a looks property (or a sequence of them) that no callback listens to.
+    bool LooksOnly(const Data& d) const;
     void Capture(Data& d);
     void Apply(Data& d, float progress, int cycle);
     float CycleDuration(const Data& d) const;

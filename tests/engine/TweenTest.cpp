@@ -197,7 +197,11 @@ TEST_F(TweenTest, InAnUnseenWorldOnlyTweensOfLooksThatNobodyListensToEndAtOnce) 
     tw.LocalRotate(o, 90, 0.4f);
     tw.Color(sprite, {1, 0, 0, 1}, 0.4f);
     tw.Fade(text, 0.0f, 0.4f);
+    auto* q = unseen.CreateObject("q");
+    auto seq = tw.Sequence(q);
+    seq.Append(tw.Scale(q, 2.0f, 0.2f)).AppendInterval(0.2f).Append(tw.Scale(q, 0.5f, 0.2f));
     runner.Frame();
+    EXPECT_FLOAT_EQ(q->LocalScale.x, 0.5f);
     EXPECT_FLOAT_EQ(o->LocalScale.x, 2);
     EXPECT_FLOAT_EQ(o->LocalRotation, 90);
     EXPECT_EQ(sprite->Tint, (Color{1, 0, 0, 1}));
@@ -209,14 +213,21 @@ TEST_F(TweenTest, InAnUnseenWorldOnlyTweensOfLooksThatNobodyListensToEndAtOnce) 
     tw.Scale(p, 3.0f, 0.4f).SetEase(Ease::Linear).OnComplete([&] { scaled = true; });
     tw.LocalMoveX(p, 4, 0.4f).SetEase(Ease::Linear);
     TweenRef pulse = tw.Scale(o, 1.0f, 0.2f).SetLoops(-1, LoopType::Yoyo);
+    // A sequence with a callback of its own plays in full.
+    bool called = false;
+    auto* r = unseen.CreateObject("r");
+    tw.Sequence(r).Append(tw.Scale(r, 2.0f, 0.4f).SetEase(Ease::Linear)).AppendCallback([&] { called = true; });
     runner.RunFor(0.2);
     EXPECT_FALSE(scaled);
+    EXPECT_FALSE(called);
+    EXPECT_LT(r->LocalScale.x, 2.0f);
     EXPECT_GT(p->LocalScale.x, 1.5f);
     EXPECT_LT(p->LocalScale.x, 2.5f);
     EXPECT_GT(p->LocalPosition.x, 1.5f);
     EXPECT_LT(p->LocalPosition.x, 2.5f);
     runner.RunFor(0.25);
     EXPECT_TRUE(scaled);
+    EXPECT_TRUE(called);
     EXPECT_FLOAT_EQ(p->LocalPosition.x, 4);
     EXPECT_TRUE(pulse.IsActive());  // a pulse never ends, seen or not
 }
