@@ -27,43 +27,62 @@ constexpr double kMakesRocket = 12;
 constexpr double kMakesBomb = 20;
 constexpr double kMakesDisco = 30;
 
-// Visit marks of every piece on both layers, put back when the search is over.
+// The visit marks the search finds on the board. Only pieces of the chip layer are looked at by
+// the search, and it clears every mark it makes before it moves on, so leaving them as they were
+// takes clearing the pieces found marked and marking them again at the end.
 class VisitMarks {
 public:
-    VisitMarks(ChipsField& field, std::vector<std::pair<Chip*, bool>>& storage) : _marks(storage) {
+    VisitMarks(ChipMatrix& m, std::vector<Chip*>& storage) : _marks(storage) {
         _marks.clear();
-        for (ChipMatrix* m : {field.GetMatrix(), field.GetBubbleMatrix()})
-            if (m)
-                for (auto& row : m->List)
-                    for (auto& cell : row.List)
-                        if (cell.Value) _marks.emplace_back(cell.Value, cell.Value->Visited);
+        for (auto& row : m.List)
+            for (auto& cell : row.List) {
+                Chip* chip = cell.Value;
+                if (!chip) continue;
+                if (chip->Visited) {
+                    _marks.push_back(chip);
+                    chip->Visited = false;
+                }
+                if (cell.BubbleValue()) _covered = true;
+            }
     }
     ~VisitMarks() {
-        for (auto& [chip, visited] : _marks) chip->Visited = visited;
+        for (Chip* chip : _marks) chip->Visited = true;
     }
     VisitMarks(const VisitMarks&) = delete;
     VisitMarks& operator=(const VisitMarks&) = delete;
 
+    // Whether any cell of the board has a cover: without one no piece is locked.
+    bool Covered() const { return _covered; }
+
 private:
-    std::vector<std::pair<Chip*, bool>>& _marks;
+    std::vector<Chip*>& _marks;
+    bool _covered = false;
 };
 
 // The board as the smart and greedy bots weigh it.
 class BoardView {
 public:
-    explicit BoardView(GameplayFieldController& controller)
-        : _c(controller), _m(*controller.Field->GetMatrix()), _level(*controller.LevelData), _w(_m.w), _h(_m.h) {
+    // The greedy bot only counts pieces: the targets are looked at for the smart one alone.
+    BoardView(GameplayFieldController& controller, bool weighTargets, SimBotScratch& scratch)
+        : _c(controller), _m(*controller.Field->GetMatrix()), _level(*controller.LevelData), _w(_m.w), _h(_m.h),
+          _fallingTargetRow(scratch.FallingTargetRow), _counted(scratch.Counted), _countedStamp(scratch.CountedStamp),
+          _share(scratch.Share), _needed(scratch.Needed) {
+        _needed.clear();
+        if (!weighTargets) return;
         // The lowest falling target of each column: cells emptied below it help it on.
         _fallingTargetRow.assign(_w, std::numeric_limits<int>::max());
         for (int y = 0; y < _h; ++y)
             for (int x = 0; x < _w; ++x) {
-                const Chip* chip = _m.GetItemSilent(x, y)->Value;
+                const ChipCell* cell = _m.GetItemSilent(x, y);
+                if (cell->BubbleValue()) _covered = true;
+                const Chip* chip = cell->Value;
                 if (!chip || chip->Meta->IsChip() || !chip->CanMove() || !Needed(*chip->Meta)) continue;
                 _fallingTargetRow[x] = std::min(_fallingTargetRow[x], y);
             }
-        for (int y = 0; y < _h; ++y)
-            for (int x = 0; x < _w; ++x)
-                if (IsFixedTarget(x, y)) _fixedTargets.emplace_back(x, y);
+        if (_covered && _counted.size() != static_cast<size_t>(_w * _h)) {
+            _counted.assign(static_cast<size_t>(_w * _h), 0);
+            _countedStamp = 0;
+        }
     }
 
     // Whether the piece still counts for a target: the first target it matches has some left.
@@ -91,35 +110,51 @@ public:
 
     double GroupValue(const SimMove& move) const {
         double v = 0;
-        std::vector<char>& counted = _counted;
-        counted.assign(static_cast<size_t>(_w * _h), 0);
+        // The members of a group are of one kind: what their kind is worth is looked up once.
+        const ChipMeta* kind = nullptr;
+        double kindValue = 0;
         for (auto [x, y] : move.Cells) {
-            const Chip* chip = At(x, y);
-            v += Needed(*chip->Meta) ? kTargetHit : kPlainHit;
-            if (FeedsLinkedBlock(*chip->Meta)) v += kLinkedColour;
+            const ChipMeta& meta = *At(x, y)->Meta;
+            if (&meta != kind) {
+                kind = &meta;
+                kindValue = (Needed(meta) ? kTargetHit : kPlainHit) + (FeedsLinkedBlock(meta) ? kLinkedColour : 0);
+            }
+            v += kindValue;
             v += BelowFalling(x, y);
         }
         for (auto [x, y] : move.Hits) {
             const Chip* chip = At(x, y);
             if (chip) v += Needed(*chip->Meta) ? kTargetHit : kBlockerHit;
         }
-        // The covers a removed piece pops: its own and those beside it that react to neighbours.
+        if (_covered) v += CoversPopped(move);
+        switch (BombTypeUtil::ChipsCountToBombType(std::min(move.Size, _c.BombAssembleLimit))) {
+            case BombType::Rocket: v += kMakesRocket; break;
+            case BombType::Bomb: v += kMakesBomb; break;
+            case BombType::Disco: v += kMakesDisco; break;
+            case BombType::None: break;
+        }
+        return v;
+    }
+
+    // The covers a removed piece pops: its own and those beside it that react to neighbours.
+    double CoversPopped(const SimMove& move) const {
+        if (++_countedStamp == 0) {
+            std::fill(_counted.begin(), _counted.end(), 0);
+            _countedStamp = 1;
+        }
+        double v = 0;
         for (auto [x, y] : move.Cells) {
             const int around[5][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
             for (int i = 0; i < 5; ++i) {
                 const int bx = x + around[i][0], by = y + around[i][1];
                 const ChipCell* cell = _m.GetItemSilent(bx, by);
                 const Chip* cover = cell ? cell->BubbleValue() : nullptr;
-                if (!cover || (i > 0 && !cover->Meta->DropByNeighbour) || counted[by * _w + bx]) continue;
-                counted[by * _w + bx] = 1;
+                if (!cover || (i > 0 && !cover->Meta->DropByNeighbour)) continue;
+                uint32_t& counted = _counted[by * _w + bx];
+                if (counted == _countedStamp) continue;
+                counted = _countedStamp;
                 v += Needed(*cover->Meta) ? kTargetHit : kBlockerHit;
             }
-        }
-        switch (BombTypeUtil::ChipsCountToBombType(std::min(move.Size, _c.BombAssembleLimit))) {
-            case BombType::Rocket: v += kMakesRocket; break;
-            case BombType::Bomb: v += kMakesBomb; break;
-            case BombType::Disco: v += kMakesDisco; break;
-            case BombType::None: break;
         }
         return v;
     }
@@ -237,11 +272,15 @@ public:
     // The member a bomb-making group is best tapped from: the one closest to a target that
     // stays in its place, where the bomb it leaves will be set off.
     std::pair<int, int> BombSpot(const SimMove& move) const {
-        if (_fixedTargets.empty()) return move.Cells.front();
+        std::vector<std::pair<int, int>> fixedTargets;
+        for (int y = 0; y < _h; ++y)
+            for (int x = 0; x < _w; ++x)
+                if (IsFixedTarget(x, y)) fixedTargets.emplace_back(x, y);
+        if (fixedTargets.empty()) return move.Cells.front();
         std::pair<int, int> best = move.Cells.front();
         int bestDistance = std::numeric_limits<int>::max();
         for (auto [x, y] : move.Cells)
-            for (auto [tx, ty] : _fixedTargets) {
+            for (auto [tx, ty] : fixedTargets) {
                 const int d = std::abs(tx - x) + std::abs(ty - y);
                 if (d < bestDistance) {
                     bestDistance = d;
@@ -268,11 +307,12 @@ private:
     ChipMatrix& _m;
     const LevelData& _level;
     int _w, _h;
-    std::vector<int> _fallingTargetRow;
-    std::vector<std::pair<int, int>> _fixedTargets;
-    mutable std::vector<char> _counted;
-    mutable std::vector<double> _share;
-    mutable std::vector<std::pair<const ChipMeta*, bool>> _needed;
+    bool _covered = false;
+    std::vector<int>& _fallingTargetRow;
+    std::vector<uint32_t>& _counted;
+    uint32_t& _countedStamp;
+    std::vector<double>& _share;
+    std::vector<std::pair<const ChipMeta*, bool>>& _needed;
 };
 
 // Whether a tap on this plain piece could count anything beside it. Only a neighbour that is
@@ -321,14 +361,13 @@ size_t SimBot::Search(GameplayFieldController& controller) {
     ChipsField* field = controller.Field;
     ChipMatrix* m = field ? field->GetMatrix() : nullptr;
     if (!m) return count;
-    VisitMarks marks(*field, _marks);
-    // Cleared once; after each search only what it looked at is cleared again (the pieces it
-    // took and their neighbours), which keeps the search of a whole board cheap.
-    controller.ClearFlagVisited();
-    auto clearAround = [](const std::vector<ChipCell*>& cells) {
-        for (ChipCell* c : cells)
-            for (ChipCell* n : {c, c->Top, c->Left, c->Bottom, c->Right})
-                if (n && n->Value) n->Value->Visited = false;
+    // The search starts from a board without marks; after each look it clears only what that look
+    // marked, which keeps the search of a whole board cheap.
+    VisitMarks marks(*m, _marks);
+    const bool covered = marks.Covered();
+    auto clearAround = [](ChipCell* c) {
+        for (ChipCell* n : {c, c->Top, c->Left, c->Bottom, c->Right})
+            if (n && n->Value) n->Value->Visited = false;
     };
     // The moves are kept from search to search: their lists keep their room.
     auto next = [this, &count]() -> SimMove& {
@@ -350,12 +389,12 @@ size_t SimBot::Search(GameplayFieldController& controller) {
             Chip* chip = cell->Value;
             // The same refusals as the tap itself.
             if (!chip || chip->Cell != cell || chip->Meta->IsHole() || !chip->Meta->DropDirectly ||
-                GameplayFieldController::IsChipLockedByBubble(cell))
+                (covered && GameplayFieldController::IsChipLockedByBubble(cell)))
                 continue;
             found.clear();
             if (chip->Meta->IsBomb()) {
                 controller.AddConnectedBombs(found, cell);
-                clearAround(found);
+                for (ChipCell* c : found) clearAround(c);
                 const AffectedBombsInfo info = AffectedBombsInfo::GetInfo(found);
                 SimMove& move = next();
                 move.Bomb = true;
@@ -373,24 +412,31 @@ size_t SimBot::Search(GameplayFieldController& controller) {
                 continue;
             }
             controller.MathGetAffectedChips(found, cell, chip->Meta);
-            found.push_back(cell);
-            clearAround(found);
-            found.pop_back();
-            const int size = GameplayFieldController::DirectDroppedCount(found);
-            if (size <= 1) {
-                _inGroup[y * m->w + x] = 1;
-                continue;
-            }
+            // The look marks the piece tapped (even when it refuses it), the pieces it takes and
+            // the neighbours of those of the tapped kind, where it spreads.
+            chip->Visited = false;
+            // Written into the next move's place, which stays free when the group is too small.
             SimMove& move = next();
-            move.Size = size;
+            int size = 0;
             for (ChipCell* c : found) {
-                if (c->Value && c->Value->IsSameMeta(chip->Meta)) {
+                Chip* piece = c->Value;
+                if (!piece) {
+                    move.Hits.emplace_back(c->x, c->y);
+                    continue;
+                }
+                if (piece->Meta->DropDirectly) ++size;
+                if (piece->IsSameMeta(chip->Meta)) {
+                    clearAround(c);
                     _inGroup[c->y * m->w + c->x] = 1;
                     move.Cells.emplace_back(c->x, c->y);
                 } else {
+                    piece->Visited = false;
                     move.Hits.emplace_back(c->x, c->y);
                 }
             }
+            _inGroup[y * m->w + x] = 1;
+            if (size <= 1) continue;
+            move.Size = size;
             ++count;
         }
     return count;
@@ -405,7 +451,7 @@ std::optional<std::pair<int, int>> SimBot::Choose(GameplayFieldController& contr
         const SimMove& move = moves[pick(static_cast<int>(count))];
         return move.Cells[pick(static_cast<int>(move.Cells.size()))];
     }
-    const BoardView board(controller);
+    const BoardView board(controller, _policy == SimPolicy::Smart, _scratch);
     // The best value; ties are broken by the bot's own draw so plays differ.
     std::vector<size_t>& best = _best;
     best.clear();

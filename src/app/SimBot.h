@@ -10,6 +10,7 @@
 namespace m2 {
 
 class Chip;
+class ChipMeta;
 class GameplayFieldController;
 template <class T>
 class Cell;
@@ -36,6 +37,17 @@ struct SimMove {
     std::vector<std::pair<int, int>> Hits;
 };
 
+// The room the weighing of the moves keeps from turn to turn, so that a turn allocates nothing
+// once it has grown.
+struct SimBotScratch {
+    std::vector<int> FallingTargetRow;
+    // A cell holds the stamp of the last move that counted its cover.
+    std::vector<uint32_t> Counted;
+    uint32_t CountedStamp = 0;
+    std::vector<double> Share;
+    std::vector<std::pair<const ChipMeta*, bool>> Needed;
+};
+
 // The bot of one play. It reads the board and never changes it: what it looks at during its
 // search (the pieces' visit marks) is put back as it was, so a play of its taps replays exactly.
 // Its own choices draw from its own generator, never from the game's.
@@ -57,10 +69,12 @@ private:
     eng::Random _random;
     // Kept from turn to turn so that a search allocates nothing once they have grown.
     std::vector<SimMove> _moves;
-    std::vector<std::pair<Chip*, bool>> _marks;
+    // The pieces that were marked visited before the search: the only marks it must put back.
+    std::vector<Chip*> _marks;
     std::vector<char> _inGroup;
     std::vector<Cell<Chip>*> _found;
     std::vector<size_t> _best;
+    SimBotScratch _scratch;
 };
 
 }  // namespace m2
