@@ -19,6 +19,8 @@ g++ --version | head -1
 echo "== plays per second, smart bot, 25-move level (Levels/0007.json), two threads"
 # Long runs: short ones are slowed by the machine's own frequency changes.
 for i in 1 2 3; do $pin2 "$match2" sim --level Levels/0007.json --plays 10000 --threads 2 --policy smart | tail -1; done
+echo "   the same at a step of 0.05 s (the same boards, events in another order)"
+for i in 1 2 3; do $pin2 "$match2" sim --level Levels/0007.json --plays 10000 --threads 2 --policy smart --step 0.05 | tail -1; done
 
 echo "== bare rules kernel against the engine headless, same 9 x 9 level and taps"
 $pin1 "$build/bench/bench_match" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
@@ -49,3 +51,6 @@ done
 
 echo "== the simulator's frame step against 1/60 s"
 python3 "$(dirname "$0")/step_check.py" "$match2" --plays 3 --steps 0.025,0.03333333333333333,0.05,0.1,0.2 | grep -v differs
+
+echo "== the simulator leaves out the looks: every shipped level's plays replayed with and without them"
+"$(dirname "$0")/looks_check.sh" "$match2" 2

@@ -76,6 +76,9 @@ ReplaySession::ReplaySession(const ReplayOptions& options, const AppOptions& app
     engineOptions.Looks = options.Looks;
     _engine = std::make_unique<eng::Engine>(std::move(engineOptions));
     _runner = std::make_unique<eng::HeadlessRunner>(*_engine, static_cast<float>(options.Step));
+    // The sounds are kept in the play's events: the silent backend must not also keep every one
+    // of them, which piled up over the thousands of plays the simulator runs on one session.
+    if (auto* silent = dynamic_cast<eng::SilentAudio*>(&_engine->Audio())) silent->Record = false;
 
     auto set = PresentationSet::Install(*_engine);
     set.PrefabsMap->Init();

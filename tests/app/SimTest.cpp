@@ -500,6 +500,10 @@ TEST_F(SimTest, WithoutTheLooksAndAtLargerStepsShippedLevelsPlayAsTheGameDoes) {
                     if (!events) j.erase("events");
                     out.push_back(j.dump());
                 }
+                // What is heard is kept once, in the events: nothing piles up in the audio backend.
+                const auto* audio = dynamic_cast<const eng::SilentAudio*>(&s.Engine().Audio());
+                EXPECT_TRUE(audio && audio->History.empty());
+                EXPECT_FALSE(s.Events().empty());
                 return out;
             };
             std::vector<std::pair<int, int>> taps;
