@@ -89,7 +89,10 @@ ReplaySession::ReplaySession(const ReplayOptions& options, const AppOptions& app
     set.Easings->Init();
     set.Colors->Init();
     set.Sound->Init(true, true);
-    set.Sound->CbFxPlayed = [this](const std::string& clip) { _events.push_back(Json{{"sound", clip}}); };
+    set.Sound->CbFxPlayed = [this](const std::string& clip) {
+        if (!_countedClip.empty() && clip == _countedClip) ++_countedPlays;
+        if (_options.KeepEvents) _events.push_back(Json{{"sound", clip}});
+    };
     // Sound channels report their clips through the sound manager as well.
     set.Channels->Init();
 
@@ -123,10 +126,11 @@ ReplaySession::ReplaySession(const ReplayOptions& options, const AppOptions& app
     _controller->CbAssemblyEvent.Add([this](BombType type, eng::Vec3 position) {
         int x = 0, y = 0;
         MouseController::WorldToCell(position, x, y);
-        _events.push_back(Json{{"assembly", BombTypeName(type)}, {"x", x}, {"y", y}});
+        if (_options.KeepEvents) _events.push_back(Json{{"assembly", BombTypeName(type)}, {"x", x}, {"y", y}});
     });
-    _controller->CbExplosionEvent.Add(
-        [this](const std::string& id, int count) { _events.push_back(Json{{"explosion", id}, {"count", count}}); });
+    _controller->CbExplosionEvent.Add([this](const std::string& id, int count) {
+        if (_options.KeepEvents) _events.push_back(Json{{"explosion", id}, {"count", count}});
+    });
     _mouse->Listen(*_engine);
 }
 
@@ -191,6 +195,7 @@ void ReplaySession::Restart(const std::shared_ptr<LevelMeta>& level, uint64_t se
     _engine->Rand().Seed(seed);
     _events.clear();
     _errors.clear();
+    _countedPlays = 0;
     _finalePlayed = false;
     Start(level);
 }

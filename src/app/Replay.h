@@ -46,6 +46,9 @@ struct ReplayOptions {
     double SettleLimit = 300;
     // False: leave out what only the looks need (see eng::EngineOptions::Looks); the play is the same.
     bool Looks = true;
+    // False: the play's sounds, assemblies and explosions are not kept as events (the simulator
+    // counts one sound and needs no more).
+    bool KeepEvents = true;
 };
 
 // One level on its own headless engine: the presentation, the gameplay screen, the board and its
@@ -84,6 +87,12 @@ public:
     Json Snapshot() const;
     std::string Readable() const;
     const std::vector<Json>& Events() const { return _events; }
+    // Counts how often this clip is played from now on, events kept or not.
+    void CountSound(std::string clip) {
+        _countedClip = std::move(clip);
+        _countedPlays = 0;
+    }
+    int CountedSounds() const { return _countedPlays; }
     // Errors the frame tasks of the play logged since the last call.
     std::vector<std::string> TakeErrors();
 
@@ -117,6 +126,8 @@ private:
     std::unique_ptr<GameplayFieldController> _controller;
     UiGameplayScreen* _screen = nullptr;
     std::vector<Json> _events;
+    std::string _countedClip;
+    int _countedPlays = 0;
     bool _finalePlayed = false;
 };
 

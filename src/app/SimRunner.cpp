@@ -45,6 +45,7 @@ ReplayOptions SessionOptions(const SimOptions& options, const std::string& level
     o.Step = options.Step;
     o.SettleLimit = options.SettleLimit;
     o.Looks = options.Looks;
+    o.KeepEvents = false;
     return o;
 }
 
@@ -120,6 +121,9 @@ SimPlayResult PlayOn(ReplaySession& session, bool fresh, const SimOptions& optio
             auto errors = session.TakeErrors();
             if (!errors.empty()) throw eng::Error(errors.front());
         };
+        // Reshuffles are told by their sound; nothing else of a play without boosters makes it.
+        const SoundManager* sound = SoundManager::Instance();
+        session.CountSound(sound ? sound->lvl_booster_shuffle : std::string());
         if (fresh) session.Start(CopyLevel(level));
         else session.Restart(CopyLevel(level), seed);
         check();
@@ -130,17 +134,7 @@ SimPlayResult PlayOn(ReplaySession& session, bool fresh, const SimOptions& optio
         }
         check();
 
-        // Reshuffles are told by their sound; nothing else of a play without boosters makes it.
-        const SoundManager* sound = SoundManager::Instance();
-        const std::string shuffle = sound ? sound->lvl_booster_shuffle : std::string();
-        size_t heard = 0;
-        auto countReshuffles = [&] {
-            const auto& events = session.Events();
-            for (; heard < events.size(); ++heard) {
-                const auto it = events[heard].find("sound");
-                if (it != events[heard].end() && *it == shuffle) ++result.Reshuffles;
-            }
-        };
+        auto countReshuffles = [&] { result.Reshuffles = session.CountedSounds(); };
         countReshuffles();
 
         SimBot bot(options.Policy, botSeed);

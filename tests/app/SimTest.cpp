@@ -19,6 +19,7 @@
 #include "engine/Error.h"
 #include "match/ChipsField.h"
 #include "match/GameplayFieldController.h"
+#include "presentation/SoundManager.h"
 
 using namespace m2;
 
@@ -318,6 +319,31 @@ TEST_F(SimTest, APlayThatNeverSettlesIsReportedWithItsTaps) {
     EXPECT_EQ(p.Result, SimPlayResult::Outcome::Failed);
     EXPECT_NE(p.Error.find("did not settle"), std::string::npos) << p.Error;
     EXPECT_EQ(p.Taps.size(), 1u);
+}
+
+// The simulator keeps no events and counts the reshuffle sound instead; a replay keeps them all.
+TEST_F(SimTest, ASessionCountsOneSoundWhetherOrNotItKeepsEvents) {
+    for (bool keep : {true, false}) {
+        ReplayOptions o;
+        o.ConfigDir = Config();
+        o.LevelFile = OpenLevel();
+        o.KeepEvents = keep;
+        ReplaySession s(o, AppOptions{});
+        s.CountSound("lvl_booster_shuffle");
+        s.Start(s.ReadLevel(o.LevelFile));
+        ASSERT_TRUE(s.Settle(30));
+        SoundManager* sound = SoundManager::Instance();
+        ASSERT_NE(sound, nullptr);
+        const size_t before = s.Events().size();
+        sound->PlayFx(sound->lvl_booster_shuffle);
+        sound->PlayFx(sound->lvl_booster_col);
+        sound->PlayFx(sound->lvl_booster_shuffle);
+        EXPECT_EQ(s.CountedSounds(), 2) << keep;
+        EXPECT_EQ(s.Events().size() - before, keep ? 3u : 0u);
+        // A new play on the session counts anew.
+        s.Restart(s.ReadLevel(o.LevelFile), 3);
+        EXPECT_EQ(s.CountedSounds(), 0);
+    }
 }
 
 TEST_F(SimTest, ALevelWithoutAMoveLimitStopsAfterTheTapLimit) {
