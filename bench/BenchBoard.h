@@ -62,14 +62,7 @@ struct BenchBoard {
     ~BenchBoard() {
         using namespace m2;
         mouse.StopListening();
-        ChipsMap::Reset();
-        FxMap::Reset();
-        ImageMap::Reset();
-        Images::Reset();
-        ColorsMap::Reset();
-        EasingsMap::Reset();
-        Prefabs::Reset();
-        SoundManager::Reset();
+        PresentationSet::ResetThreadMaps();
         TestTool::Reset();
     }
     BenchBoard(const BenchBoard&) = delete;

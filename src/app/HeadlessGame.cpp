@@ -14,6 +14,7 @@
 #include "presentation/Images.h"
 #include "presentation/Loc.h"
 #include "presentation/Prefabs.h"
+#include "presentation/PresentationSet.h"
 #include "presentation/SoundChannelsMap.h"
 #include "presentation/SoundManager.h"
 #include "ui/UiHierarhy.h"
@@ -23,17 +24,7 @@
 namespace m2 {
 
 void HeadlessGame::ResetThreadState() {
-    ChipsMap::Reset();
-    FxMap::Reset();
-    ImageMap::Reset();
-    Images::Reset();
-    Images2::Reset();
-    ColorsMap::Reset();
-    EasingsMap::Reset();
-    Prefabs::Reset();
-    Loc::Reset();
-    SoundManager::Reset();
-    SoundChannelsMap::Reset();
+    PresentationSet::ResetThreadMaps();
     TestTool::Reset();
     TestVars::Reset();
     HeartController::ResetInstance();

@@ -36,15 +36,7 @@ namespace m2 {
 namespace {
 
 void ResetPresentationMaps() {
-    ChipsMap::Reset();
-    FxMap::Reset();
-    ImageMap::Reset();
-    Images::Reset();
-    ColorsMap::Reset();
-    EasingsMap::Reset();
-    Prefabs::Reset();
-    SoundManager::Reset();
-    SoundChannelsMap::Reset();
+    PresentationSet::ResetThreadMaps();
     TestTool::Reset();
     TestVars::Reset();
 }

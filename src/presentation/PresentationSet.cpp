@@ -10,6 +10,8 @@
 #include "presentation/EasingsMap.h"
 #include "presentation/FxMap.h"
 #include "presentation/ImageMap.h"
+#include "presentation/Images.h"
+#include "presentation/Loc.h"
 #include "presentation/PieceView.h"
 #include "presentation/Prefabs.h"
 #include "presentation/SoundChannelsMap.h"
@@ -221,6 +223,20 @@ std::vector<std::string> PresentationSet::ChannelClips() {
         for (const auto& c : d.ChannelClips) clips.insert(c);
     }
     return {clips.begin(), clips.end()};
+}
+
+void PresentationSet::ResetThreadMaps() {
+    ChipsMap::Reset();
+    FxMap::Reset();
+    ImageMap::Reset();
+    Images::Reset();
+    Images2::Reset();
+    ColorsMap::Reset();
+    EasingsMap::Reset();
+    Prefabs::Reset();
+    Loc::Reset();
+    SoundManager::Reset();
+    SoundChannelsMap::Reset();
 }
 
 }  // namespace m2

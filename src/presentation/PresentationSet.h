@@ -38,6 +38,9 @@ struct PresentationSet {
     static void RegisterTemplates(eng::Engine& engine);
     // Registers the templates and builds the components on a new object under `parent`.
     static PresentationSet Install(eng::Engine& engine, eng::GameObject* parent = nullptr);
+    // Clears every lookup map and instance of the presentation this thread holds (the maps,
+    // the sprites by name, the texts, the sound), so that the next game on it starts clean.
+    static void ResetThreadMaps();
 
     // Every sprite the templates and designer lists name, sorted (the art generator draws them).
     static std::vector<std::string> SpriteNames();

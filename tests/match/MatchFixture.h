@@ -180,15 +180,7 @@ protected:
     }
 
     static void Reset() {
-        m2::ChipsMap::Reset();
-        m2::FxMap::Reset();
-        m2::ImageMap::Reset();
-        m2::Images::Reset();
-        m2::ColorsMap::Reset();
-        m2::EasingsMap::Reset();
-        m2::Prefabs::Reset();
-        m2::SoundManager::Reset();
-        m2::SoundChannelsMap::Reset();
+        m2::PresentationSet::ResetThreadMaps();
         m2::TestTool::Reset();
         m2::TestVars::Reset();
         m2::GameMode::Set(m2::UiMode::Tests);

@@ -16,23 +16,14 @@
 #include "presentation/Images.h"
 #include "presentation/Loc.h"
 #include "presentation/Prefabs.h"
+#include "presentation/PresentationSet.h"
 #include "presentation/SoundChannelsMap.h"
 #include "presentation/SoundManager.h"
 
 namespace presentation_test {
 
 inline void ResetPresentation() {
-    m2::ChipsMap::Reset();
-    m2::FxMap::Reset();
-    m2::ImageMap::Reset();
-    m2::Images::Reset();
-    m2::Images2::Reset();
-    m2::ColorsMap::Reset();
-    m2::EasingsMap::Reset();
-    m2::Prefabs::Reset();
-    m2::Loc::Reset();
-    m2::SoundManager::Reset();
-    m2::SoundChannelsMap::Reset();
+    m2::PresentationSet::ResetThreadMaps();
     m2::GameMode::Set(m2::UiMode::Tests);
 }
 
