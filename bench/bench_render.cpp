@@ -25,7 +25,7 @@
 
 #include "app/GameSettings.h"
 #include "app/Match2Game.h"
-#include "app/Screenshot.h"
+#include "commands/Screenshot.h"
 #include "core/Config.h"
 #include "core/LevelData.h"
 #include "engine/Engine.h"

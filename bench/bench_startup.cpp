@@ -10,7 +10,7 @@
 #include "app/GameSettings.h"
 #include "app/HeadlessGame.h"
 #include "app/Match2Game.h"
-#include "app/StartupProbe.h"
+#include "commands/StartupProbe.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "platform/headless/HeadlessRunner.h"

@@ -3,11 +3,11 @@
 
 #include <iostream>
 
-#include "app/AppOptions.h"
-#include "app/PlayCommand.h"
-#include "app/Replay.h"
-#include "app/Screenshot.h"
-#include "app/SimCommand.h"
+#include "commands/AppOptions.h"
+#include "commands/PlayCommand.h"
+#include "commands/Replay.h"
+#include "commands/Screenshot.h"
+#include "commands/SimCommand.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
 

@@ -15,7 +15,7 @@
 #include "EngineFixture.h"
 #include "app/HeadlessGame.h"
 #include "app/Match2Game.h"
-#include "app/Screenshot.h"
+#include "commands/Screenshot.h"
 #include "core/Config.h"
 #include "engine/Engine.h"
 #include "engine/Storage.h"

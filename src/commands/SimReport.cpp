@@ -1,4 +1,4 @@
-#include "app/SimReport.h"
+#include "commands/SimReport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/StartupProbe.h"
+#include "commands/StartupProbe.h"
 
 #include "app/Match2Game.h"
 #include "ui/UiHierarhy.h"

@@ -1,4 +1,4 @@
-#include "app/PlayCommand.h"
+#include "commands/PlayCommand.h"
 
 #include <iostream>
 #include <memory>
@@ -6,7 +6,7 @@
 #include "app/GamePreloader.h"
 #include "app/GameSettings.h"
 #include "app/Match2Game.h"
-#include "app/StartupProbe.h"
+#include "commands/StartupProbe.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/Log.h"

@@ -1,4 +1,4 @@
-#include "app/SimRunner.h"
+#include "commands/SimRunner.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/Replay.h"
+#include "commands/Replay.h"
 #include "core/LevelData.h"
 #include "core/LevelMeta.h"
 #include "core/SimpleMatrix.h"

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppOptions.h"
-#include "app/SimBot.h"
+#include "commands/AppOptions.h"
+#include "commands/SimBot.h"
 #include "core/UiMode.h"
 
 namespace m2 {

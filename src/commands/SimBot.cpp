@@ -1,4 +1,4 @@
-#include "app/SimBot.h"
+#include "commands/SimBot.h"
 
 #include <algorithm>
 #include <cmath>

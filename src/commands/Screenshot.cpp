@@ -1,4 +1,4 @@
-#include "app/Screenshot.h"
+#include "commands/Screenshot.h"
 
 #include <cstdlib>
 #include <iostream>

@@ -7,7 +7,7 @@
 
 #include "EngineFixture.h"
 #include "TestFiles.h"
-#include "app/Replay.h"
+#include "commands/Replay.h"
 #include "core/Json.h"
 #include "match/ChipsField.h"
 #include "match/GameplayFieldController.h"

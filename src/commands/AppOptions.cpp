@@ -1,4 +1,4 @@
-#include "app/AppOptions.h"
+#include "commands/AppOptions.h"
 
 namespace m2 {
 

@@ -1,4 +1,4 @@
-#include "app/Replay.h"
+#include "commands/Replay.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/SimCommand.h"
+#include "commands/SimCommand.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,7 +6,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/SimReport.h"
+#include "commands/SimReport.h"
 #include "core/SaveLoad.h"
 #include "engine/Error.h"
 #include "engine/Log.h"

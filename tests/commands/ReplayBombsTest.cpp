@@ -6,7 +6,7 @@
 
 #include "EngineFixture.h"
 #include "TestFiles.h"
-#include "app/Replay.h"
+#include "commands/Replay.h"
 #include "core/Json.h"
 
 using namespace m2;

@@ -1,4 +1,4 @@
-#include "app/ReplayScript.h"
+#include "commands/ReplayScript.h"
 
 #include <charconv>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/SimRunner.h"
+#include "commands/SimRunner.h"
 #include "core/Json.h"
 
 namespace m2 {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppOptions.h"
-#include "app/ReplayScript.h"
+#include "commands/AppOptions.h"
+#include "commands/ReplayScript.h"
 #include "core/Json.h"
 #include "core/UiMode.h"
 #include "engine/Log.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/AppOptions.h"
+#include "commands/AppOptions.h"
 
 namespace m2 {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppOptions.h"
-#include "app/SimRunner.h"
+#include "commands/AppOptions.h"
+#include "commands/SimRunner.h"
 
 namespace m2 {
 

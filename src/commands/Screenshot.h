@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppOptions.h"
-#include "app/ReplayScript.h"
+#include "commands/AppOptions.h"
+#include "commands/ReplayScript.h"
 
 namespace eng {
 class Engine;
