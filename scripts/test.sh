@@ -10,3 +10,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 ctest --preset debug -j "$jobs" "$@"
+# Every shipped level must pass the level checks of both presentations.
+for folder in content/v/Configs content/v2/Configs; do
+  ./build/debug/src/match2 validate --config "$folder"
+done

@@ -8,6 +8,7 @@
 #include "commands/Replay.h"
 #include "commands/Screenshot.h"
 #include "commands/SimCommand.h"
+#include "commands/Validate.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     m2::AddReplayCommand(app, options, run);
     m2::AddSimCommand(app, options, run);
     m2::AddScreenshotCommand(app, options, run);
+    m2::AddValidateCommand(app, options, run);
 
     try {
         app.parse(argc, argv);

@@ -99,6 +99,8 @@ public:
     eng::Engine& Engine() { return *_engine; }
     GameplayFieldController& Controller() { return *_controller; }
     ChipsField& Field() { return *_field; }
+    // The catalogues the session read.
+    const m2::Config& Catalogues() const { return *_config; }
 
 private:
     std::optional<std::string> ReadConfigFile(const std::string& name) const;

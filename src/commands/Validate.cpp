@@ -1,0 +1,171 @@
+#include "commands/Validate.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+#include "app/GameSettings.h"
+#include "commands/Replay.h"
+#include "core/Config.h"
+#include "core/Json.h"
+#include "core/LevelChecks.h"
+#include "core/LevelMeta.h"
+#include "core/Meta.h"
+#include "core/SaveLoad.h"
+#include "engine/Engine.h"
+#include "engine/Error.h"
+#include "engine/Log.h"
+#include "engine/Storage.h"
+
+namespace m2 {
+namespace fs = std::filesystem;
+namespace {
+
+// The first-generation folder ends in "v/Configs"; its pieces are drawn by that presentation.
+UiMode ModeOf(const ValidateOptions& options) {
+    if (!options.Mode.empty()) {
+        auto mode = GameSettings::ParseMode(options.Mode);
+        if (!mode) throw eng::Error("--mode: \"" + options.Mode + "\" is not tests, dev or prod");
+        return *mode;
+    }
+    fs::path dir = fs::path(options.ConfigDir).lexically_normal();
+    if (!dir.has_filename()) dir = dir.parent_path();
+    return dir.filename() == "Configs" && dir.parent_path().filename() == "v" ? UiMode::Dev : UiMode::Tests;
+}
+
+struct LevelFile {
+    std::string Path;  // as printed
+    std::string Name;  // without extension
+};
+
+// The level files of the folder, by name.
+std::vector<LevelFile> FolderLevels(const ValidateOptions& options, const AppOptions& app) {
+    std::vector<LevelFile> files;
+    if (!options.ConfigDir.empty()) {
+        const fs::path dir = fs::path(options.ConfigDir) / "Levels";
+        for (const std::string& name : eng::Storage::ListFiles(dir, ".json"))
+            files.push_back({(dir / name).string(), name.substr(0, name.size() - 5)});
+    } else {
+        eng::Resources resources(app.ContentRoots.empty() ? eng::Resources::DefaultRoots() : app.ContentRoots);
+        for (const auto& entry : resources.List(SaveLoad::ConfigFolder() + "Levels"))
+            if (entry.Extension == ".json") files.push_back({entry.File.string(), entry.Name});
+    }
+    std::sort(files.begin(), files.end(), [](const LevelFile& a, const LevelFile& b) { return a.Name < b.Name; });
+    return files;
+}
+
+// "<file>: reason" without the file, which every line already starts with.
+std::string WithoutFile(const std::string& message, const std::string& file) {
+    const std::string lead = file + ": ";
+    return message.rfind(lead, 0) == 0 ? message.substr(lead.size()) : message;
+}
+
+// Every released level number must have its file.
+void CheckReleasedLevels(const ValidateOptions& options, const AppOptions& app, const std::vector<LevelFile>& files,
+                         std::vector<ValidateProblem>& problems) {
+    std::optional<std::string> text;
+    std::string metaFile;
+    if (!options.ConfigDir.empty()) {
+        metaFile = (fs::path(options.ConfigDir) / "meta.json").string();
+        text = eng::Storage::ReadText(metaFile);
+    } else {
+        eng::Resources resources(app.ContentRoots.empty() ? eng::Resources::DefaultRoots() : app.ContentRoots);
+        metaFile = SaveLoad::ConfigFolder() + "meta.json";
+        text = resources.LoadText(SaveLoad::ConfigFolder() + "meta");
+    }
+    if (!text) {
+        problems.push_back({metaFile, "meta", "the file is missing"});
+        return;
+    }
+    Meta meta;
+    try {
+        meta = ParseJson<Meta>(*text, metaFile);
+    } catch (const eng::Error& e) {
+        problems.push_back({metaFile, "meta", WithoutFile(e.what(), metaFile)});
+        return;
+    }
+    for (int n = 1; n <= meta.ReleaseLevelsCount; ++n) {
+        const std::string name = LevelFileName(n);
+        if (std::none_of(files.begin(), files.end(), [&](const LevelFile& f) { return f.Name == name; }))
+            problems.push_back({metaFile, "meta", "ReleaseLevelsCount is " + std::to_string(meta.ReleaseLevelsCount) + " but Levels/" +
+                                                      name + ".json is missing"});
+    }
+}
+
+// The level's own problems; with none, the board is filled as a level start fills it.
+void CheckFile(const LevelFile& file, ReplaySession& session, std::vector<ValidateProblem>& problems) {
+    auto report = [&](const std::string& problem) { problems.push_back({file.Path, file.Name, problem}); };
+    std::shared_ptr<LevelMeta> level;
+    try {
+        auto text = eng::Storage::ReadText(file.Path);
+        if (!text) throw eng::Error(file.Path + ": the file cannot be read");
+        level = ParseJson<std::shared_ptr<LevelMeta>>(*text, file.Path);
+        if (!level) throw eng::Error(file.Path + ": the file holds no level");
+    } catch (const eng::Error& e) {
+        report(WithoutFile(e.what(), file.Path));
+        return;
+    }
+    const std::vector<std::string> found = LevelChecks::Check(*level, session.Catalogues());
+    for (const std::string& p : found) report(p);
+    if (!found.empty()) return;
+    try {
+        session.Start(level);
+        for (const std::string& e : session.TakeErrors()) report("the board cannot be filled: " + e);
+    } catch (const std::exception& e) {
+        report(std::string("the board cannot be filled: ") + e.what());
+    }
+}
+
+}  // namespace
+
+std::vector<ValidateProblem> ValidateLevels(const ValidateOptions& options, const AppOptions& app) {
+    ReplayOptions replay;
+    replay.ConfigDir = options.ConfigDir;
+    replay.Mode = ModeOf(options);
+    replay.Looks = false;
+    replay.KeepEvents = false;
+    ReplaySession session(replay, app);
+
+    std::vector<ValidateProblem> problems;
+    std::vector<LevelFile> files;
+    if (options.Files.empty()) {
+        files = FolderLevels(options, app);
+        CheckReleasedLevels(options, app, files, problems);
+    } else {
+        for (const std::string& f : options.Files) files.push_back({f, fs::path(f).stem().string()});
+    }
+    for (const LevelFile& file : files) CheckFile(file, session, problems);
+    return problems;
+}
+
+int RunValidate(const ValidateOptions& options, const AppOptions& app, std::ostream& out, std::ostream& err) {
+    eng::Log::SetConsoleLevel(eng::LogLevel::Warning);
+    std::vector<ValidateProblem> problems;
+    try {
+        problems = ValidateLevels(options, app);
+    } catch (const std::exception& e) {
+        err << "match2 validate: " << e.what() << "\n";
+        return 2;
+    }
+    if (options.Json) {
+        Json list = Json::array();
+        for (const ValidateProblem& p : problems) list.push_back(Json{{"file", p.File}, {"level", p.Level}, {"problem", p.Problem}});
+        out << list.dump(2) << "\n";
+    } else {
+        for (const ValidateProblem& p : problems) out << p.File << ": " << p.Problem << "\n";
+    }
+    return problems.empty() ? 0 : 1;
+}
+
+void AddValidateCommand(CLI::App& app, const AppOptions& options, CommandRunner& run) {
+    auto opts = std::make_shared<ValidateOptions>();
+    auto* cmd = app.add_subcommand("validate", "Check every level of a configuration folder (or the given files); exit 1 on any problem");
+    cmd->add_option("--config", opts->ConfigDir, "The configuration folder (default: the packaged one of the mode)")->type_name("DIR");
+    cmd->add_option("--mode", opts->Mode, "Presentation mode: tests, dev or prod (default: dev for a \"v/Configs\" folder, else tests)")
+        ->check(CLI::IsMember({"tests", "dev", "prod"}));
+    cmd->add_flag("--json", opts->Json, "Print the problems as a JSON list of {\"file\", \"level\", \"problem\"}");
+    cmd->add_option("files", opts->Files, "Level files to check instead of the folder's")->type_name("FILE");
+    cmd->callback([opts, &options, &run] { run = [opts, &options] { return RunValidate(*opts, options, std::cout, std::cerr); }; });
+}
+
+}  // namespace m2
