@@ -39,7 +39,7 @@ GameSettings GameSettings::Load(const eng::Resources& resources) {
 
 GameSettings GameSettings::LoadFile(const std::string& path) {
     auto text = eng::Storage::ReadText(path);
-    if (!text) throw eng::Error("LoadJson: File not found: " + path);
+    if (!text) throw eng::Error(path + ": settings file not found");
     return Checked(ParseJson<GameSettings>(*text, path), path);
 }
 

@@ -1,5 +1,7 @@
 #include "commands/AppOptions.h"
 
+#include "engine/Error.h"
+
 namespace m2 {
 
 void AppOptions::AddTo(CLI::App& app) {
@@ -22,12 +24,27 @@ void AppOptions::AddTo(CLI::App& app) {
         ->type_name("DIR");
 }
 
+void AppOptions::CheckFolders() const {
+    for (const auto& root : ContentRoots) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(root, ec)) throw eng::Error("--content " + root.string() + ": no such folder");
+    }
+}
+
 eng::EngineOptions AppOptions::EngineOptionsWithSeed(uint64_t seed) const {
+    CheckFolders();
     eng::EngineOptions o;
     o.Seed = seed;
     o.ContentRoots = ContentRoots;
     o.StorageRoot = StorageRoot;
     return o;
+}
+
+std::string ErrorText(const std::exception& e) {
+    static const std::string kNotFound = "LoadJson: File not found: ";
+    const std::string message = e.what();
+    if (message.rfind(kNotFound, 0) == 0) return message.substr(kNotFound.size()) + ": file not found";
+    return message;
 }
 
 }  // namespace m2

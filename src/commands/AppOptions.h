@@ -16,8 +16,16 @@ struct AppOptions {
 
     // Adds --content and --storage to a command.
     void AddTo(CLI::App& app);
+    // Raises eng::Error "--content DIR: no such folder" for a content folder that is not there:
+    // the engine would only miss the first file it reads from it.
+    void CheckFolders() const;
+    // Checks the folders first.
     eng::EngineOptions EngineOptionsWithSeed(uint64_t seed) const;
 };
+
+// What a command says about an error: its message, with the game's loaders' "LoadJson: File not
+// found: PATH" told as "PATH: file not found" (a person reads the file first, not our function).
+std::string ErrorText(const std::exception& e);
 
 // Each subcommand registers itself on the main command; `run` is set to what it runs.
 using CommandRunner = std::function<int()>;

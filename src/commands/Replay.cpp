@@ -96,10 +96,10 @@ ReplaySession::ReplaySession(const ReplayOptions& options, const AppOptions& app
 
     _config = std::make_unique<m2::Config>(*_engine);
     auto chips = ReadConfigFile("chips_meta.json");
-    if (!chips) throw eng::Error("LoadJson: File not found: " + ConfigPath("chips_meta.json"));
+    if (!chips) throw eng::Error(ConfigPath("chips_meta.json") + ": file not found");
     _config->SetChipsMeta(ParseJson<OrderedDict<ChipMeta>>(*chips, ConfigPath("chips_meta.json")));
     auto targets = ReadConfigFile("targets_meta.json");
-    if (!targets) throw eng::Error("LoadJson: File not found: " + ConfigPath("targets_meta.json"));
+    if (!targets) throw eng::Error(ConfigPath("targets_meta.json") + ": file not found");
     _config->TargetsMeta = ParseJson<std::map<std::string, TargetMeta>>(*targets, ConfigPath("targets_meta.json"));
 
     eng::GameObject* canvas = _engine->CreateObject("Canvas");
@@ -150,7 +150,7 @@ std::shared_ptr<LevelMeta> ReplaySession::ReadLevel(const std::string& path) con
         text = ReadConfigFile(path);
         if (text) name = ConfigPath(path);
     }
-    if (!text) throw eng::Error("LoadJson: File not found: " + path);
+    if (!text) throw eng::Error(path + ": file not found (neither on disk nor in " + ConfigPath("") + ")");
     auto level = ParseJson<std::shared_ptr<LevelMeta>>(*text, name);
     if (!level) throw eng::Error(name + ": the file holds no level");
     if (!level->Field) throw eng::Error(name + ": the level has no Field");
@@ -196,6 +196,15 @@ void ReplaySession::Tap(int x, int y) {
     const eng::Vec2 screen = _engine->MainCamera().WorldToScreen({x + 0.5f, -y - 0.5f, 0});
     _engine->Input().PointerDown(screen);
     _engine->Input().PointerUp(screen);
+}
+
+std::string ReplaySession::TapMiss(int x, int y) const {
+    const ChipsField& field = *_field;
+    if (!field.IsInBounds(x, y))
+        return "is off the board (" + std::to_string(field.Width()) + " x " + std::to_string(field.Height()) + ")";
+    const ChipCell* cell = field.GetCell(x, y);
+    if (cell && cell->Value && cell->Value->Meta->IsHole()) return "is on a hole";
+    return {};
 }
 
 void ReplaySession::Wait(double seconds) { _runner->RunFor(seconds); }
@@ -326,7 +335,8 @@ std::string ReplaySession::Readable() const {
 int RunReplay(const ReplayOptions& options, const AppOptions& app, std::ostream& out, std::ostream& err) {
     try {
         if (options.LevelFile.empty()) throw eng::Error("--level FILE is required");
-        if (!(options.Step > 0) || !std::isfinite(options.Step)) throw eng::Error("--step must be a positive number of seconds");
+        if (!(options.Step > 0) || !(options.Step <= kMaxPlayStep))
+            throw eng::Error("--step must be more than 0 and at most 0.2 seconds");
         if (!options.ScriptFile.empty() && !options.Taps.empty()) throw eng::Error("give either --script or --taps, not both");
         std::vector<ReplayAction> actions;
         if (!options.ScriptFile.empty()) {
@@ -345,11 +355,19 @@ int RunReplay(const ReplayOptions& options, const AppOptions& app, std::ostream&
         };
         check(options.LevelFile);
         if (!session.Settle(options.SettleLimit)) throw eng::Error(options.LevelFile + ": the level did not settle after it started");
+        int warnings = 0;
         for (const ReplayAction& a : actions) {
             // Once the level has ended the board takes no more taps.
             if (!session.End().empty()) break;
-            if (a.Type == ReplayAction::Kind::Tap) session.Tap(a.x, a.y);
-            else if (a.Type == ReplayAction::Kind::Booster) {
+            if (a.Type == ReplayAction::Kind::Tap) {
+                // The game takes such a tap without a word; a script that has one is mistaken.
+                if (const std::string miss = session.TapMiss(a.x, a.y); !miss.empty()) {
+                    err << "match2 replay: " << a.Where << ": warning: the tap on " << a.x << "," << a.y << " " << miss
+                        << " and does nothing\n";
+                    ++warnings;
+                }
+                session.Tap(a.x, a.y);
+            } else if (a.Type == ReplayAction::Kind::Booster) {
                 try {
                     session.Booster(a.Name, a.x, a.y);
                 } catch (const eng::Error& e) {
@@ -365,12 +383,12 @@ int RunReplay(const ReplayOptions& options, const AppOptions& app, std::ostream&
         }
         if (options.Json) out << session.Snapshot().dump() << "\n";
         else out << session.Readable();
-        return 0;
+        return options.Strict && warnings > 0 ? 1 : 0;
     } catch (const eng::Error& e) {
-        err << "match2 replay: " << e.what() << "\n";
+        err << "match2 replay: " << ErrorText(e) << "\n";
         return 2;
     } catch (const std::exception& e) {
-        err << "match2 replay: " << e.what() << "\n";
+        err << "match2 replay: " << ErrorText(e) << "\n";
         return 2;
     }
 }
@@ -385,14 +403,17 @@ void AddReplayCommand(CLI::App& app, const AppOptions& options, CommandRunner& r
     cmd->add_option("--config", opts->ConfigDir, "The configuration folder (default: the packaged one of the mode)")->type_name("DIR");
     cmd->add_option("--mode", *mode, "Presentation mode: tests, dev or prod")->check(CLI::IsMember({"tests", "dev", "prod"}));
     cmd->add_option("--seed", opts->Seed, "Seed of all the play's randomness");
-    cmd->add_option("--step", opts->Step, "Frame step in seconds")->check(CLI::PositiveNumber);
+    cmd->add_option("--step", opts->Step, "Frame step in seconds (more than 0, at most 0.2; default 1/60)")->type_name("SECONDS");
     auto* script = cmd->add_option("--script", opts->ScriptFile,
                                    "Script: \"tap X Y\", \"wait SECONDS\" and \"booster NAME X Y\" lines, # comments")
                        ->type_name("FILE");
     cmd->add_option("--taps", opts->Taps, "Taps \"x,y x,y ...\"")->excludes(script);
     cmd->add_flag("--json", opts->Json, "Print one JSON object instead of the readable board");
-    cmd->add_flag("!--no-looks", opts->Looks, "Leave out the work done only for the looks, as the simulator does (the play is the same)");
-    cmd->callback([opts, mode, &options, &run] {
+    cmd->add_flag("--strict", opts->Strict, "Exit with 1 when a tap of the script falls off the board or on a hole (it is warned about either way)");
+    auto noLooks = std::make_shared<bool>(false);
+    cmd->add_flag("--no-looks", *noLooks, "Leave out the work done only for the looks, as the simulator does (the play is the same)");
+    cmd->callback([opts, mode, noLooks, &options, &run] {
+        opts->Looks = !*noLooks;
         opts->Mode = *mode == "dev" ? UiMode::Dev : *mode == "prod" ? UiMode::Prod : UiMode::Tests;
         run = [opts, &options] { return RunReplay(*opts, options, std::cout, std::cerr); };
     });

@@ -32,6 +32,10 @@ class TestTool;
 class TestVars;
 class UiGameplayScreen;
 
+// The largest frame step a headless play takes: up to it every play ends on the board it has at
+// the game's 1/60 s (see kSimDefaultStep).
+inline constexpr double kMaxPlayStep = 0.2;
+
 // What `match2 replay` runs: one level, headless, driven by taps and waits.
 struct ReplayOptions {
     std::string LevelFile;
@@ -42,6 +46,9 @@ struct ReplayOptions {
     std::string ScriptFile;
     std::string Taps;
     bool Json = false;
+    // A tap the board cannot take (off the board, on a hole) is warned about; with Strict the
+    // replay then exits with 1.
+    bool Strict = false;
     // Game time a play may take to settle after one action.
     double SettleLimit = 300;
     // False: leave out what only the looks need (see eng::EngineOptions::Looks); the play is the same.
@@ -72,6 +79,9 @@ public:
     void Restart(const std::shared_ptr<LevelMeta>& level, uint64_t seed);
 
     void Tap(int x, int y);
+    // Why a tap on cell (x, y) reaches no piece of the board ("is off the board (9 x 9)", "is on
+    // a hole"); empty when it lands on a cell of the board.
+    std::string TapMiss(int x, int y) const;
     void Wait(double seconds);
     // Aims an in-level booster at a cell through the board's target selection and applies it, as
     // the level flow does once the player has chosen the cell; raises eng::Error for a cell the

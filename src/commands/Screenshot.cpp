@@ -231,7 +231,7 @@ int RunScreenshot(const ScreenshotOptions& options, const AppOptions& app, std::
         }
         return 0;
     } catch (const std::exception& e) {
-        err << "match2 screenshot: " << e.what() << "\n";
+        err << "match2 screenshot: " << ErrorText(e) << "\n";
         return 2;
     }
 }
@@ -254,7 +254,8 @@ void AddScreenshotCommand(CLI::App& app, const AppOptions& options, CommandRunne
     auto opts = std::make_shared<ScreenshotOptions>();
     auto* cmd = app.add_subcommand("screenshot", "Render the game headless and write a PNG (no display needed)");
     cmd->add_option("--out", opts->Out, "The PNG file to write")->required()->type_name("FILE");
-    cmd->add_option("--level", opts->Level, "Go to this level from the map first (default: what the game shows at start)")
+    auto level = std::make_shared<std::optional<int>>();
+    cmd->add_option("--level", *level, "Go to this level (1 to the last released one) from the map first (default: what the game shows at start)")
         ->type_name("N");
     cmd->add_option("--after", opts->After, "Game seconds to run after the last tap before the picture")->type_name("SECONDS");
     cmd->add_option("--taps", opts->Taps, "Board taps \"x,y x,y ...\", each once the board has settled from the last")
@@ -269,12 +270,15 @@ void AddScreenshotCommand(CLI::App& app, const AppOptions& options, CommandRunne
     cmd->add_option("--seed", opts->Seed, "Seed of the game's random generator")->type_name("N");
     cmd->add_option("--settings", opts->SettingsFile, "A designer's settings file instead of the packaged settings.json")
         ->type_name("FILE");
-    cmd->callback([opts, size, &options, &run] {
-        run = [opts, size, &options] {
+    cmd->callback([opts, size, level, &options, &run] {
+        run = [opts, size, level, &options] {
             try {
                 if (!size->empty()) ParseSize(*size, opts->Width, opts->Height);
+                // 0 is the options' "no level": given on the command line it is a level like any other.
+                if (*level && **level < 1) throw eng::Error("--level: " + std::to_string(**level) + ": levels count from 1");
+                if (*level) opts->Level = **level;
             } catch (const eng::Error& e) {
-                std::cerr << "match2 screenshot: " << e.what() << "\n";
+                std::cerr << "match2 screenshot: " << ErrorText(e) << "\n";
                 return 2;
             }
             return RunScreenshot(*opts, options, std::cout, std::cerr);

@@ -44,6 +44,7 @@ std::vector<std::string> ListSimLevels(const std::string& dir, const std::string
         listFolder(fs::path(configDir) / dir);
     } else if (fs::path(dir).is_relative() && configDir.empty()) {
         // A folder of the packaged configuration, named the way the replay names its levels.
+        app.CheckFolders();
         const eng::Resources resources(app.ContentRoots.empty() ? eng::Resources::DefaultRoots() : app.ContentRoots);
         const std::string base = mode == UiMode::Tests ? "v2/Configs/" : "v/Configs/";
         std::string folder = dir;
@@ -81,7 +82,7 @@ int RunSim(const SimOptions& options, const AppOptions& app, const std::string& 
             std::any_of(run.Plays.begin(), run.Plays.end(), [](const SimPlayResult& p) { return p.Result == SimPlayResult::Outcome::Failed; });
         return failed ? 1 : 0;
     } catch (const std::exception& e) {
-        err << "match2 sim: " << e.what() << "\n";
+        err << "match2 sim: " << ErrorText(e) << "\n";
         return 2;
     }
 }
@@ -101,14 +102,16 @@ void AddSimCommand(CLI::App& app, const AppOptions& options, CommandRunner& run)
     level->excludes(levels);
     cmd->add_option("--config", args->Sim.ConfigDir, "The configuration folder (default: the packaged one of the mode)")->type_name("DIR");
     cmd->add_option("--mode", args->Mode, "Presentation mode: tests, dev or prod")->check(CLI::IsMember({"tests", "dev", "prod"}));
-    cmd->add_option("--plays", args->Sim.Plays, "Plays per level")->check(CLI::PositiveNumber)->capture_default_str();
+    // The ranges are checked with the other options, in words (a validator here would print its
+    // bounds as numbers of hundreds of digits).
+    cmd->add_option("--plays", args->Sim.Plays, "Plays per level (at least 1)")->type_name("N")->capture_default_str();
     cmd->add_option("--policy", args->Policy, "The bot: random, greedy or smart")
         ->check(CLI::IsMember({"random", "greedy", "smart"}))
         ->capture_default_str();
-    cmd->add_option("--threads", args->Sim.Threads, "Threads (default: every core)")->check(CLI::NonNegativeNumber);
+    cmd->add_option("--threads", args->Sim.Threads, "Threads (default 0: every core)")->type_name("N");
     cmd->add_option("--seed", args->Sim.Seed, "Seed of the run: its plays are the same whatever the thread count")->capture_default_str();
     cmd->add_option("--step", args->Sim.Step, "Frame step in seconds (default: the game's 1/60 s, the largest step that keeps every play's events in their order; up to 0.2 s gives the same boards, faster)")
-        ->check(CLI::PositiveNumber)
+        ->type_name("SECONDS")
         ->capture_default_str();
     cmd->add_option("--jsonl", args->Jsonl, "Write one JSON line per play to this file")->type_name("FILE");
     cmd->add_flag("--json", args->Json, "Print one JSON object instead of the readable report");
@@ -123,7 +126,7 @@ void AddSimCommand(CLI::App& app, const AppOptions& options, CommandRunner& run)
                 else if (!args->Levels.empty()) o.LevelFiles = ListSimLevels(args->Levels, o.ConfigDir, o.Mode, options);
                 else throw eng::Error("give --level FILE or --levels DIR");
             } catch (const std::exception& e) {
-                std::cerr << "match2 sim: " << e.what() << "\n";
+                std::cerr << "match2 sim: " << ErrorText(e) << "\n";
                 return 2;
             }
             return RunSim(o, options, args->Jsonl, args->Json, std::cout, std::cerr);

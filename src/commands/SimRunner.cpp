@@ -234,7 +234,8 @@ SimRun RunSimPlays(const SimOptions& options, const AppOptions& app) {
     if (options.LevelFiles.empty()) throw eng::Error("no level to play: give --level FILE or --levels DIR");
     if (options.Plays < 1) throw eng::Error("--plays must be at least 1");
     if (options.Threads < 0) throw eng::Error("--threads must be 0 (every core) or more");
-    if (!(options.Step > 0) || !std::isfinite(options.Step)) throw eng::Error("--step must be a positive number of seconds");
+    if (!(options.Step > 0) || !(options.Step <= kMaxPlayStep))
+        throw eng::Error("--step must be more than 0 and at most " + ShortNumber(kMaxPlayStep) + " seconds, found " + ShortNumber(options.Step));
 
     // Every level is read and checked before the first play: a bad file stops the run at once.
     std::vector<std::shared_ptr<LevelMeta>> levels;

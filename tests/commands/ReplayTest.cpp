@@ -84,7 +84,8 @@ protected:
           "hrocket": {"Type": "bomb", "Subtype": "h_rocket", "DropDirectly": true, "NeedMatchCount": 1, "ImageNameList": ["hrocket"]},
           "bomb": {"Type": "bomb", "Subtype": "square_bomb", "DropDirectly": true, "NeedMatchCount": 1, "ImageNameList": ["bomb"]},
           "red_disco": {"Type": "bomb", "Subtype": "red_disco", "DropDirectly": true, "NeedMatchCount": 1, "ImageNameList": ["red_disco"]},
-          "blue_disco": {"Type": "bomb", "Subtype": "blue_disco", "DropDirectly": true, "NeedMatchCount": 1, "ImageNameList": ["blue_disco"]}
+          "blue_disco": {"Type": "bomb", "Subtype": "blue_disco", "DropDirectly": true, "NeedMatchCount": 1, "ImageNameList": ["blue_disco"]},
+          "hole": {"Type": "hole", "Subtype": "hole", "Unmovable": true, "NeedMatchCount": 1, "ImageNameList": ["hole"]}
         })");
         Write("cfg/targets_meta.json", R"({"red": {"BySubtype": "red", "Image": "red"}, "box": {"ByType": "box", "Image": "box"}})");
         return (_dir.Path() / "cfg").string();
@@ -224,7 +225,7 @@ TEST_F(ReplayTest, BadInputIsRefusedWithExitCodeTwoAndAClearMessage) {
         return o;
     };
     const std::vector<Case> cases = {
-        {"missing level", with([&](ReplayOptions& o) { o.LevelFile = "/nowhere/0001.json"; }), "File not found: /nowhere/0001.json"},
+        {"missing level", with([&](ReplayOptions& o) { o.LevelFile = "/nowhere/0001.json"; }), "/nowhere/0001.json: file not found"},
         {"broken level", with([&](ReplayOptions& o) { o.LevelFile = Write("broken.json", "{\"Field\": "); }), "broken.json: parse error"},
         {"unknown piece", with([&](ReplayOptions& o) {
              o.LevelFile = Write("odd.json", R"({"Field": {"W": 1, "H": 1, "List": [["dragon"]]}, "GenerateList": [{"Id": "red", "Weight": 1}]})");
@@ -244,18 +245,46 @@ TEST_F(ReplayTest, BadInputIsRefusedWithExitCodeTwoAndAClearMessage) {
         {"negative wait", with([&](ReplayOptions& o) { o.ScriptFile = Write("w.txt", "wait -1\n"); }), "w.txt:1: expected \"wait SECONDS\""},
         {"missing script", with([&](ReplayOptions& o) { o.ScriptFile = "/nowhere/play.txt"; }), "script file not found: /nowhere/play.txt"},
         {"bad taps", with([&](ReplayOptions& o) { o.Taps = "1,1 2;2"; }), "--taps: \"2;2\": expected x,y"},
-        {"no catalogue", with([&](ReplayOptions& o) { o.ConfigDir = _dir.Path().string(); }), "File not found: " + (_dir.Path() / "chips_meta.json").string()},
+        {"no catalogue", with([&](ReplayOptions& o) { o.ConfigDir = _dir.Path().string(); }), (_dir.Path() / "chips_meta.json").string() + ": file not found"},
+        {"too large a step", with([&](ReplayOptions& o) { o.Step = 0.25; }), "--step must be more than 0 and at most 0.2 seconds"},
     };
     for (const Case& c : cases) {
         const Result r = Replay(c.Options);
         EXPECT_EQ(r.Code, 2) << c.What;
         EXPECT_NE(r.Err.find(c.Message), std::string::npos) << c.What << ": " << r.Err;
         EXPECT_EQ(r.Err.rfind("match2 replay: ", 0), 0u) << c.What;
+        EXPECT_EQ(r.Err.find("LoadJson"), std::string::npos) << c.What << ": " << r.Err;
     }
     Write("cfg/tuning.json", R"({"TestTool": {"Duration": "slow"}})");
     const Result r = Replay(with([](ReplayOptions&) {}));
     EXPECT_EQ(r.Code, 2);
     EXPECT_NE(r.Err.find("cfg/tuning.json: TestTool.Duration: expected a number"), std::string::npos) << r.Err;
+}
+
+TEST_F(ReplayTest, TapsOffTheBoardOrOnAHoleAreWarnedAboutWithTheirLineAndFailOnlyWhenStrict) {
+    ReplayOptions o;
+    o.ConfigDir = SmallConfig();
+    o.LevelFile = Write("holed.json", R"({"RestrictionType": "moves", "RestrictionValue": 5,
+      "TargetsIdCount": [{"TargetId": "red", "Count": 10}],
+      "Field": {"W": 3, "H": 2, "List": [["red", "red", "hole"], ["blue", "blue", "blue"]]}, "GenerateList": [{"Id": "blue", "Weight": 1}]})");
+    o.ScriptFile = Write("misses.txt", "tap 0 0\ntap 3 0\n# the hole\ntap 2 0\ntap 0 -1\ntap 0 1\n");
+    o.Json = true;
+    const Result loose = Replay(o);
+    EXPECT_EQ(loose.Code, 0) << loose.Err;
+    const std::string script = o.ScriptFile;
+    EXPECT_EQ(loose.Err, "match2 replay: " + script + ":2: warning: the tap on 3,0 is off the board (3 x 2) and does nothing\n" +
+                             "match2 replay: " + script + ":4: warning: the tap on 2,0 is on a hole and does nothing\n" +
+                             "match2 replay: " + script + ":5: warning: the tap on 0,-1 is off the board (3 x 2) and does nothing\n");
+    // Only the two groups were played.
+    EXPECT_EQ(Json::parse(loose.Out)["moves"], 3);
+
+    o.Strict = true;
+    const Result strict = Replay(o);
+    EXPECT_EQ(strict.Code, 1);
+    EXPECT_EQ(strict.Err, loose.Err);
+    EXPECT_EQ(strict.Out, loose.Out);
+    o.ScriptFile = Write("clean.txt", "tap 0 0\n");
+    EXPECT_EQ(Replay(o).Code, 0);
 }
 
 TEST_F(ReplayTest, PlayThatDoesNotSettleNamesItsAction) {
