@@ -144,7 +144,7 @@ int RunValidate(const ValidateOptions& options, const AppOptions& app, std::ostr
     try {
         problems = ValidateLevels(options, app);
     } catch (const std::exception& e) {
-        err << "match2 validate: " << e.what() << "\n";
+        err << "match2 validate: " << ErrorText(e) << "\n";
         return 2;
     }
     if (options.Json) {
