@@ -6,6 +6,7 @@
 
 #include "commands/AppOptions.h"
 #include "commands/PlayCommand.h"
+#include "commands/RenderLevel.h"
 #include "commands/Replay.h"
 #include "commands/Screenshot.h"
 #include "commands/SimCommand.h"
@@ -28,6 +29,7 @@ int RunCommandLine(int argc, const char* const* argv) {
     AddSimCommand(app, options, run);
     AddScreenshotCommand(app, options, run);
     AddValidateCommand(app, options, run);
+    AddRenderLevelCommand(app, options, run);
 
     try {
         app.parse(argc, argv);

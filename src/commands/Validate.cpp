@@ -21,18 +21,6 @@ namespace m2 {
 namespace fs = std::filesystem;
 namespace {
 
-// The first-generation folder ends in "v/Configs"; its pieces are drawn by that presentation.
-UiMode ModeOf(const ValidateOptions& options) {
-    if (!options.Mode.empty()) {
-        auto mode = GameSettings::ParseMode(options.Mode);
-        if (!mode) throw eng::Error("--mode: \"" + options.Mode + "\" is not tests, dev or prod");
-        return *mode;
-    }
-    fs::path dir = fs::path(options.ConfigDir).lexically_normal();
-    if (!dir.has_filename()) dir = dir.parent_path();
-    return dir.filename() == "Configs" && dir.parent_path().filename() == "v" ? UiMode::Dev : UiMode::Tests;
-}
-
 struct LevelFile {
     std::string Path;  // as printed
     std::string Name;  // without extension
@@ -118,10 +106,21 @@ void CheckFile(const LevelFile& file, ReplaySession& session, std::vector<Valida
 
 }  // namespace
 
+UiMode ConfigFolderMode(const std::string& configDir, const std::string& mode) {
+    if (!mode.empty()) {
+        auto parsed = GameSettings::ParseMode(mode);
+        if (!parsed) throw eng::Error("--mode: \"" + mode + "\" is not tests, dev or prod");
+        return *parsed;
+    }
+    fs::path dir = fs::path(configDir).lexically_normal();
+    if (!dir.has_filename()) dir = dir.parent_path();
+    return dir.filename() == "Configs" && dir.parent_path().filename() == "v" ? UiMode::Dev : UiMode::Tests;
+}
+
 std::vector<ValidateProblem> ValidateLevels(const ValidateOptions& options, const AppOptions& app) {
     ReplayOptions replay;
     replay.ConfigDir = options.ConfigDir;
-    replay.Mode = ModeOf(options);
+    replay.Mode = ConfigFolderMode(options.ConfigDir, options.Mode);
     replay.Looks = false;
     replay.KeepEvents = false;
     ReplaySession session(replay, app);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/AppOptions.h"
+#include "core/UiMode.h"
 
 namespace m2 {
 
@@ -23,6 +24,11 @@ struct ValidateProblem {
     std::string Level;  // the file name without extension
     std::string Problem;
 };
+
+// The presentation of a configuration folder: `mode` when given ("tests", "dev", "prod"), else dev
+// for a first-generation folder (one ending in "v/Configs") and tests for any other. Raises
+// eng::Error for another mode text.
+UiMode ConfigFolderMode(const std::string& configDir, const std::string& mode);
 
 // Every problem found, in file order. Raises eng::Error when the catalogues cannot be read.
 std::vector<ValidateProblem> ValidateLevels(const ValidateOptions& options, const AppOptions& app);

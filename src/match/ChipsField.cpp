@@ -88,7 +88,7 @@ void ChipsField::FillByData(std::shared_ptr<m2::LevelData> levelData) {
     _bg.RefillBg(field);
 }
 
-void ChipsField::FillByDataEditor(LevelMeta& levelMeta, m2::Config& config) { FillByData(levelMeta.CreateUserData(config)); }
+void ChipsField::FillByDataEditor(LevelMeta& levelMeta, const m2::Config& config) { FillByData(levelMeta.CreateUserData(config)); }
 
 ChipCell* ChipsField::CreateChip(const std::string& chipId, int x, int y) { return CreateChip(Config->GetChipMeta(chipId), x, y); }
 

@@ -38,7 +38,7 @@ public:
     // Builds the board for a play state, tearing down the previous one first.
     void FillByData(std::shared_ptr<m2::LevelData> levelData);
     // The editor's fill: "any" stays a catalogue piece.
-    void FillByDataEditor(LevelMeta& levelMeta, m2::Config& config);
+    void FillByDataEditor(LevelMeta& levelMeta, const m2::Config& config);
 
     // Raises "ChipMeta not found <id>" for an unknown id and the out-of-bounds error outside the board.
     ChipCell* CreateChip(const std::string& chipId, int x, int y);
