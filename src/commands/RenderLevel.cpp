@@ -86,7 +86,7 @@ int RunRenderLevel(const RenderLevelOptions& options, const AppOptions& app, std
         out << options.Out.string() << " " << size << "\n";
         return 0;
     } catch (const std::exception& e) {
-        err << "match2 render-level: " << e.what() << "\n";
+        err << "match2 render-level: " << ErrorText(e) << "\n";
         return 2;
     }
 }
