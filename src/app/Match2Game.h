@@ -144,6 +144,9 @@ public:
     // The booster bar's buttons: use (or buy) a booster, or put back the one being aimed.
     void OnBoosterBarClick(const std::string& id, int index);
     int ActiveBooster() const { return _activeBooster; }
+    // Every way out of a level ends an aim: the booster goes back unspent and the board takes
+    // taps as moves again.
+    void EndBoosterAim();
     void OnBoosterUse(const std::string& id);
     void UpdateMovesCount();
     void UpdateBoosterCounts();
@@ -197,8 +200,12 @@ private:
     bool _levelEnding = false;
     bool _startPending = false;
     int _lastStars = 0;
+    // The level-complete pop-up's chest button: the chest opens once the road back to the map is over.
+    bool _openChestOnMap = false;
     int _activeBooster = -1;
     bool _boosterCancelled = false;
+    int _boosterAim = 0;  // which aim is the current one; an aim ended from outside is not
+
     int _inputListener = 0;
     int _frameHook = 0;
     int _topHearts = 0;

@@ -61,6 +61,7 @@ void Match2Game::LockGameplay(bool block) {
 eng::Task Match2Game::OnLevelWin() {
     if (_levelEnding) co_return;
     _levelEnding = true;
+    EndBoosterAim();
     auto* sm = SoundManager::Instance();
     ui::UiHierarhy& ui = *UiHierarhy;
     OnGuAction = nullptr;
@@ -90,8 +91,16 @@ eng::Task Match2Game::OnLevelWin() {
 
     const int levelNumber = Config->Profile.LevelIndex + 1;
     const int score = static_cast<int>(Gameplay->ScoreController.Score + 0.5f);
-    if (ui.LevelComplete) co_await ui.LevelComplete->ShowResult(*Gameplay->LevelData, levelNumber, stars, score);
-    else if (ui.LevelCompleteNew) co_await ui.LevelCompleteNew->ShowResult(*Gameplay->LevelData, levelNumber, stars, score);
+    _openChestOnMap = false;
+    if (ui.LevelComplete) {
+        co_await ui.LevelComplete->ShowResult(*Gameplay->LevelData, levelNumber, stars, score);
+    } else if (ui.LevelCompleteNew) {
+        ui.LevelCompleteNew->CbChest = [this] {
+            _openChestOnMap = true;
+            UiHierarhy->LevelCompleteNew->CloseOk();
+        };
+        co_await ui.LevelCompleteNew->ShowResult(*Gameplay->LevelData, levelNumber, stars, score);
+    }
     LockGameplay(false);
     OnLevelCompleteExit();
 }
@@ -129,11 +138,16 @@ eng::Task Match2Game::FromLevelCompleteToMain() {
     co_await eng::Wait(0.7);
     co_await MetaController.OnLevelUp();
     _playDisabled = false;
+    if (_openChestOnMap) {
+        _openChestOnMap = false;
+        OpenStarChest();
+    }
 }
 
 eng::Task Match2Game::OnLevelFail() {
     if (_levelEnding) co_return;
     _levelEnding = true;
+    EndBoosterAim();
     auto* sm = SoundManager::Instance();
     OnGuAction = nullptr;
     if (UiHierarhy->GameplayPause->IsOpen()) UiHierarhy->GameplayPause->Hide();
@@ -214,6 +228,7 @@ void Match2Game::OnGameplayExit() {
     ui::UiHierarhy& ui = *UiHierarhy;
     OnGuAction = nullptr;
     _startLock.Stop();
+    EndBoosterAim();
     _levelRunning = false;
     _levelEnding = false;
     ui.FrontCanvas->Show(false);

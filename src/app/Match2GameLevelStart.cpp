@@ -125,6 +125,7 @@ void Match2Game::OnGameplayEnter(const std::shared_ptr<LevelMeta>& levelMeta, bo
     _levelEnding = false;
     _levelRunning = true;
     _startLock.Stop();
+    EndBoosterAim();
     Config->LastLevelMeta = levelMeta;
     Gameplay->FillByData(levelMeta);
     ApplyLevelRestrictions();
@@ -302,19 +303,35 @@ eng::Task Match2Game::OnBoosterClick(std::string id, int index) {
     }
     GameplayFieldController& board = *Gameplay;
     board.WaitBoosterTarget();
+    const int aim = ++_boosterAim;
     _activeBooster = index;
     _boosterCancelled = false;
     ShowActiveBooster(index);
-    co_await eng::Until([this] { return Gameplay->BoosterTargetSelected.has_value() || _boosterCancelled || _levelEnding; });
+    co_await eng::Until([this, aim] {
+        return Gameplay->BoosterTargetSelected.has_value() || _boosterCancelled || _levelEnding || aim != _boosterAim;
+    });
+    // Ended from outside (the level was left): EndBoosterAim has put everything back.
+    if (aim != _boosterAim) co_return;
     const auto target = board.BoosterTargetSelected;
     board.BoosterTargetSelected.reset();
     if (target && !_boosterCancelled && !_levelEnding) {
+        // Spent: from here on the aim shows no more, and the booster works on the board.
+        ShowActiveBooster(-1);
         OnBoosterUse(id);
         co_await board.ProcessBooster(id, index, static_cast<int>(target->x), static_cast<int>(target->y));
+        if (aim != _boosterAim) co_return;
     }
+    EndBoosterAim();
+}
+
+void Match2Game::EndBoosterAim() {
+    ++_boosterAim;
     _activeBooster = -1;
+    _boosterCancelled = false;
     ShowActiveBooster(-1);
-    board.DisableBoosterMode();
+    if (!Gameplay) return;
+    Gameplay->BoosterTargetSelected.reset();
+    Gameplay->DisableBoosterMode();
 }
 
 void Match2Game::OnBoosterBarClick(const std::string& id, int index) {
@@ -328,16 +345,7 @@ void Match2Game::OnBoosterBarClick(const std::string& id, int index) {
 }
 
 void Match2Game::ShowActiveBooster(int index) {
-    auto& tw = GetEngine().Tweens();
-    auto& slots = UiHierarhy->GameplayBoosters->Slots;
-    for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
-        eng::Button* b = slots[i].Button.Get();
-        if (!b) continue;
-        eng::GameObject* o = b->Owner();
-        tw.KillAll(o);
-        o->LocalScale = eng::Vec3::One();
-        if (i == index) tw.Scale(o, 1.15f, 0.45f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
-    }
+    if (UiHierarhy && UiHierarhy->GameplayBoosters) UiHierarhy->GameplayBoosters->ShowAim(index);
 }
 
 void Match2Game::OnBoosterUse(const std::string& id) {
@@ -356,6 +364,7 @@ void Match2Game::GameplayPauseShow() {
 }
 
 void Match2Game::GameplayPauseExit() {
+    EndBoosterAim();
     WinInRow.OnFail();
     Config->SaveProfile();
     UiHierarhy->GameplayPause->Hide();

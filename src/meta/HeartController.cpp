@@ -35,7 +35,12 @@ void HeartController::Init(m2::Config& config, eng::Component& mono) {
     Timer = std::make_unique<m2::Timer>(mono);
     Timer->OnSecond = [this](DateTime now) { OnEverySecond(now); };
     _resourceListener = config.OnResourceChange.Add([this](const Resource& r) { OnResourceChange(r); });
-    _reInitListener = config.OnResourcesReInit.Add([this] { ReLoadConfig(); });
+    // A reset profile is shown at once: the displays would otherwise keep the old count and a
+    // frozen time until they subscribe again.
+    _reInitListener = config.OnResourcesReInit.Add([this] {
+        ReLoadConfig();
+        UpdateInfo();
+    });
     config.CbStartInfiniteHearts = [this](int seconds) { SetInfiniteHeartTime(seconds); };
     RestoreTime = Duration{config.Meta.HeartRestoreTime};
     ReLoadConfig();

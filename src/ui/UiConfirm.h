@@ -14,7 +14,10 @@ public:
     UiButton* OkBtn = nullptr;
     UiButton* CancelBtn = nullptr;
 
-    void Build(const std::string& titleKey, const std::string& messageKey, const std::string& okKey, const std::string& cancelKey);
+    // A destructive question (the yes throws something away) shows its yes in red and its no in
+    // green; otherwise yes is green and no red.
+    void Build(const std::string& titleKey, const std::string& messageKey, const std::string& okKey, const std::string& cancelKey,
+               bool destructive = false);
 };
 
 // The quit confirmation of the back key. A second back press while it is open closes it

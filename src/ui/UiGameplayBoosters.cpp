@@ -1,8 +1,10 @@
 #include "ui/UiGameplayBoosters.h"
 
+#include <iterator>
 #include <memory>
 
 #include "engine/Engine.h"
+#include "presentation/Loc.h"
 #include "ui/UiButton.h"
 #include "ui/UiLayout.h"
 #include "ui/UiWidgets.h"
@@ -23,6 +25,11 @@ void UiGameplayBoosters::Build() {
         ui::UiButton* b = ui::MakeIconButton(Owner(), "Booster" + std::to_string(i), ui::RectSpec::Center({x, 0}, {200, 200}), "panel_dark");
         slot.Button = b;
         slot.Icon = ui::MakeImage(b->Owner(), "Icon", ui::RectSpec::Center({0, 10}, {150, 150}), "icon_" + ids[i]);
+        // Lit while the booster is aimed.
+        eng::SpriteRenderer* lit = ui::MakeImage(b->Owner(), "Aimed", ui::RectSpec::Fill(-10), "panel_light", true);
+        lit->Tint = ui::style::Gold;
+        lit->Owner()->SetAsFirstSibling();
+        lit->Owner()->SetActive(false);
         slot.Count = ui::MakeText(b->Owner(), "Count", ui::RectSpec::At(ui::anchor::BottomRight, {-30, 30}, {80, 60}), "",
                                   ui::TextStyle::Bright(40));
         const int index = i;
@@ -32,6 +39,47 @@ void UiGameplayBoosters::Build() {
         });
         Slots.push_back(slot);
     }
+    BuildAimBanner();
+}
+
+void UiGameplayBoosters::BuildAimBanner() {
+    // Between the buttons and the board's lowest row.
+    AimBanner = ui::MakeImage(Owner(), "Aim", ui::RectSpec::Center({0, 172}, {940, 104}), "panel_dark", true)->Owner();
+    ui::MakeText(AimBanner, "Text", ui::RectSpec{{0, 0.42f}, {1, 1}, {0, -4}, {-40, 0}}, {}, ui::TextStyle::Bright(40));
+    ui::MakeLocText(AimBanner, "Cancel", ui::RectSpec{{0, 0}, {1, 0.45f}, {0, 6}, {-40, 0}}, "booster.aim_cancel",
+                    ui::TextStyle{ui::style::Small, ui::style::Gold, true, ui::style::Outline});
+    AimBanner->SetActive(false);
+}
+
+void UiGameplayBoosters::ShowAim(int index) {
+    const auto& ids = BoosterIds();
+    if (index >= static_cast<int>(ids.size())) index = -1;
+    _aimed = index;
+    auto& tw = GetEngine().Tweens();
+    for (int i = 0; i < static_cast<int>(Slots.size()); ++i) {
+        eng::Button* b = Slots[i].Button.Get();
+        if (!b) continue;
+        eng::GameObject* o = b->Owner();
+        tw.KillAll(o);
+        o->LocalScale = eng::Vec3::One();
+        // The aimed one stands out; the others step back until it is used or put back.
+        const bool aimed = i == index;
+        const float shade = index < 0 || aimed ? 1.0f : 0.45f;
+        o->Find("Aimed")->SetActive(aimed);
+        if (eng::SpriteRenderer* icon = Slots[i].Icon.Get()) icon->Tint = {1, 1, 1, shade};
+        if (eng::Text* count = Slots[i].Count.Get()) count->Tint = {1, 1, 1, shade};
+        if (aimed) tw.Scale(o, 1.15f, 0.45f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
+    }
+    if (!AimBanner) return;
+    AimBanner->SetActive(index >= 0);
+    if (index < 0) return;
+    // What to tap, in button order.
+    static constexpr const char* kAimKeys[] = {"booster.aim_booster_single", "booster.aim_booster_vertical", "booster.aim_booster_horizontal",
+                                               "booster.aim_booster_randomize"};
+    static_assert(std::size(kAimKeys) == 4);
+    AimBanner->Find("Text")->GetComponent<eng::Text>()->Value = Loc::Text(kAimKeys[index]);
+    AimBanner->LocalScale = eng::Vec3::One() * 0.85f;
+    tw.Scale(AimBanner, 1.0f, 0.2f).SetEase(eng::Ease::OutBack);
 }
 
 eng::Task UiGameplayBoosters::ShowBigBooster(int index, std::function<void()> onDone) {

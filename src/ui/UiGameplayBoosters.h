@@ -27,6 +27,11 @@ public:
     // cb(boosterId, index) runs for a click while the bar is not paused.
     void Init(std::function<void(const std::string& id, int index)> cb);
     void SetCount(int index, int count);
+    // The aimed booster: its button lit and swelling, the others dimmed, and a banner over the
+    // bar that says what to tap and how to put the booster back; -1 shows no booster aimed.
+    void ShowAim(int index);
+    int AimedIndex() const { return _aimed; }
+    eng::GameObject* AimBanner = nullptr;
     void Pause(bool paused) { _paused = paused; }
     bool IsPaused() const { return _paused; }
 
@@ -40,8 +45,10 @@ public:
     eng::Task ShowBigBooster(int index, std::function<void()> onDone);
 
 private:
+    void BuildAimBanner();
     std::function<void(const std::string&, int)> _cb;
     bool _paused = false;
+    int _aimed = -1;
 };
 
 }  // namespace m2

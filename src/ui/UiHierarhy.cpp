@@ -121,7 +121,7 @@ void UiHierarhy::Build() {
     QuitConfirm = Screen<ui::UiQuitConfirm>(Canvas, "QuitConfirm");
     QuitConfirm->Build("quit.title", "quit.text", "quit.yes", "quit.no");
     ResetConfirm = Screen<UiConfirm>(Canvas, "ResetConfirm");
-    ResetConfirm->Build("reset.title", "reset.text", "reset.yes", "reset.no");
+    ResetConfirm->Build("reset.title", "reset.text", "reset.yes", "reset.no", true);
     ErrorPopUp = Screen<UiMessagePopUp>(Canvas, "ErrorPopUp");
     ErrorPopUp->Build("error.title", {}, "error.ok");
     ErrorText = ErrorPopUp->Text;

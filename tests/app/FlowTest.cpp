@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "match/GameplayFieldController.h"
 #include "presentation/Loc.h"
+#include "ui/UiButton.h"
 #include "ui/UiConfirm.h"
 #include "ui/UiGameplayScreen.h"
 #include "ui/UiHierarhy.h"
@@ -86,6 +87,7 @@ TEST_F(FlowTest, WinningReturnsToTheMapOneLevelOnWithTheStarsInTheChest) {
     EXPECT_GE(stars, 1);
     EXPECT_LE(stars, 3);
     EXPECT_EQ(Cfg().Profile.LevelIndex, 0);  // counted only on the way back to the map
+    EXPECT_FALSE(G().IsShown("LevelCompleteNew/Panel/Chest/ChestBtn"));  // the chest is not full
     ClickAndSettle("LevelCompleteNew/Panel/ContinueBtn");
     WaitShown("MainScreen");
     EXPECT_EQ(Cfg().Profile.LevelIndex, 1);
@@ -96,6 +98,59 @@ TEST_F(FlowTest, WinningReturnsToTheMapOneLevelOnWithTheStarsInTheChest) {
     EXPECT_EQ(Cfg().ResourceCount("hearts"), 5);
     EXPECT_FALSE(G().IsShown("GameplayScreen"));
     EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(FlowTest, TheLevelCompleteChestButtonOpensAFullChestOnceTheMapIsBack) {
+    WriteProfile(R"({"ChestStars": 10})");
+    StartGame(Settings(UiMode::Tests));
+    WaitForBoard();
+    TapAndSettle(1, 1);
+    WaitShown("LevelCompleteNew/Panel/Chest/ChestBtn");
+    const int coins = Cfg().ResourceCount("coins");
+    ClickAndSettle("LevelCompleteNew/Panel/Chest/ChestBtn");
+    WaitShown("UiChestOpen/Panel/CollectBtn");
+    // The way back ran first: the level is counted and the map is there under the chest.
+    EXPECT_EQ(Cfg().Profile.LevelIndex, 1);
+    EXPECT_TRUE(G().IsShown("MainScreen"));
+    EXPECT_FALSE(Game().PlayDisabled());
+    EXPECT_EQ(Cfg().Profile.ChestStars, 0);
+    EXPECT_EQ(Label("MainScreen/StarChest/Counter/Text"), "0/10");
+    const auto* rewards = G().Find("UiChestOpen/Panel/Rewards");
+    RunUntil([&] { return !rewards->Children().empty(); }, 3, "the rewards to show");
+    EXPECT_TRUE(Cfg().ResourceCount("coins") > coins || Cfg().ResourceCount("booster_single") > 1 ||
+                Cfg().ResourceCount("booster_vertical") > 1 || Cfg().ResourceCount("booster_horizontal") > 1 ||
+                Cfg().ResourceCount("booster_randomize") > 1);
+    ClickAndSettle("UiChestOpen/Panel/CollectBtn");
+    WaitHidden("UiChestOpen");
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(FlowTest, ResettingFromTheSettingsAsksFirstThenShowsTheFreshLivesAndTheExitGoesHome) {
+    WriteProfile(R"({"LevelIndex": 4, "Inventory": [{"Id": "coins", "Count": 900}, {"Id": "hearts", "Count": 2}]})");
+    StartGame(Settings(UiMode::Dev));
+    ClickAndSettle("Bottom/Settings");
+    ClickAndSettle("SettingsScreen/Panel/ResetBtn");
+    WaitShown("ResetConfirm/Panel/CancelBtn");
+    // The choice that throws the progress away looks like it.
+    EXPECT_EQ(G().Find("ResetConfirm/Panel/OkBtn")->GetComponent<ui::UiButton>()->Sprite, "button_red");
+    EXPECT_EQ(G().Find("ResetConfirm/Panel/CancelBtn")->GetComponent<ui::UiButton>()->Sprite, "button_green");
+    ClickAndSettle("ResetConfirm/Panel/CancelBtn");
+    WaitHidden("ResetConfirm");
+    EXPECT_EQ(Cfg().Profile.LevelIndex, 4);
+    ClickAndSettle("SettingsScreen/Panel/ResetBtn");
+    WaitShown("ResetConfirm/Panel/OkBtn");
+    ClickAndSettle("ResetConfirm/Panel/OkBtn");
+    WaitHidden("ResetConfirm");
+    EXPECT_EQ(Cfg().Profile.LevelIndex, 0);
+    // The top bar shows the new profile at once, not when the settings are left.
+    EXPECT_EQ(Label("Top/Hearts/Icon/Text"), "5");
+    EXPECT_EQ(Label("Top/Hearts/Time"), Loc::Text("top.full"));
+    EXPECT_EQ(Label("Top/Coins/Text"), std::to_string(Cfg().ResourceCount("coins")));
+    ClickAndSettle("SettingsScreen/Panel/ExitBtn");
+    WaitShown("MainScreen");
+    EXPECT_FALSE(G().IsShown("SettingsScreen"));
+    EXPECT_TRUE(Game().ScreenFsm.Is(ScreenStateEnum::MAIN));
+    EXPECT_EQ(Label("MainScreen/PlayBtn/Text"), "Level 1");
 }
 
 TEST_F(FlowTest, PlayingFromTheMapSpendsOneHeart) {
@@ -452,6 +507,85 @@ TEST_F(BoosterFlowTest, TappingTheAimedBoosterAgainPutsItBackUnspent) {
     const int moves = Moves();
     TapAndSettle(1, 1);
     EXPECT_EQ(Moves(), moves - 1);
+}
+
+// Whichever way the level is left while a booster is aimed, the next level starts with none
+// aimed: the booster is back unspent, its button at rest, and the first tap is a move.
+TEST_F(BoosterFlowTest, EveryWayOutOfALevelPutsAnAimedBoosterBack) {
+    struct Way {
+        const char* Name;
+        std::function<void()> Leave;  // from the level with the hammer aimed to a new level's board
+    };
+    auto playFromMap = [&] {
+        WaitShown("MainScreen/PlayBtn");
+        RunUntil([&] { return !Game().PlayDisabled(); }, 10, "the map to take the play button");
+        ClickAndSettle("MainScreen/PlayBtn");
+        RunUntil([&] { return Game().LevelRunning(); }, 3, "the level to start");
+    };
+    auto pause = [&](const char* button) {
+        ClickAndSettle("GameplayScreen/SettingsBtn");
+        WaitShown(std::string("GameplayPause/Panel/") + button);
+        ClickAndSettle(std::string("GameplayPause/Panel/") + button);
+    };
+    const std::vector<Way> ways = {
+        {"giving up", [&] {
+             pause("ExitBtn");
+             playFromMap();
+         }},
+        {"a win", [&] {
+             pause("WinBtn");
+             WaitShown("LevelCompleteNew/Panel/ContinueBtn", 30);
+             ClickAndSettle("LevelCompleteNew/Panel/ContinueBtn");
+             playFromMap();
+         }},
+        {"a declined fail, then the replay pop-up", [&] {
+             pause("FailBtn");
+             WaitShown("LevelFail/Panel/CloseBtn");
+             ClickAndSettle("LevelFail/Panel/CloseBtn");
+             WaitShown("ReplayLevel/Panel/PlayBtn");
+             ClickAndSettle("ReplayLevel/Panel/PlayBtn");
+         }},
+        {"a declined fail, then back to the map", [&] {
+             pause("FailBtn");
+             WaitShown("LevelFail/Panel/CloseBtn");
+             ClickAndSettle("LevelFail/Panel/CloseBtn");
+             WaitShown("ReplayLevel/Panel/Close");
+             ClickAndSettle("ReplayLevel/Panel/Close");
+             playFromMap();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.Name);
+        GameSettings settings = Settings(UiMode::Tests);
+        settings.CheatsEnabled = true;
+        WriteProfile(R"({"LevelIndex": 1})");
+        Relaunch(settings);
+        Click("MainScreen/PlayBtn");
+        RunUntil([&] { return Game().LevelRunning(); }, 3, "the level to start");
+        WaitForBoard();
+        Click(kHammer);
+        ASSERT_EQ(Game().ActiveBooster(), 0);
+        ASSERT_TRUE(G().IsShown("GameplayScreen/GameplayBoosters/Aim"));
+
+        way.Leave();
+        WaitForBoard();
+        EXPECT_EQ(Game().ActiveBooster(), -1);
+        EXPECT_FALSE(G().IsShown("GameplayScreen/GameplayBoosters/Aim"));
+        Step(30);
+        EXPECT_EQ(G().Find(kHammer)->LocalScale.x, 1.0f);  // no longer swelling
+        EXPECT_EQ(Cfg().ResourceCount("booster_single"), 1);
+        // Another booster is aimed at once, not taken for putting the old one back.
+        Click("GameplayScreen/GameplayBoosters/Booster3");
+        EXPECT_EQ(Game().ActiveBooster(), 3);
+        Click("GameplayScreen/GameplayBoosters/Booster3");
+        RunUntil([&] { return Game().ActiveBooster() < 0; }, 2, "the shuffle to be put back");
+        const int moves = Moves();
+        TapAndSettle(1, 1);
+        EXPECT_EQ(Moves(), moves - 1) << "the first tap on the new board is a move";
+        EXPECT_EQ(Cfg().ResourceCount("booster_single"), 1);
+        EXPECT_EQ(Cfg().ResourceCount("booster_randomize"), 1);
+        std::filesystem::remove(StoragePath() / "profile.json");
+    }
 }
 
 TEST_F(BoosterFlowTest, ABoosterWithoutStockOffersItsLotAndABuyMakesItUsable) {
