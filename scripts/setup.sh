@@ -8,6 +8,8 @@ packages=(
   libspdlog-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 )
 if [ "${MATCH2_WITH_XVFB:-0}" = "1" ]; then packages+=(xvfb xauth); fi
+# The cluster test starts a one-node Slurm cluster (tools/cluster/sim-sweep.sh).
+packages+=(slurm-wlm munge)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

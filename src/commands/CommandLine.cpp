@@ -10,6 +10,8 @@
 #include "commands/Replay.h"
 #include "commands/Screenshot.h"
 #include "commands/SimCommand.h"
+#include "commands/SimMerge.h"
+#include "commands/SimTune.h"
 #include "commands/Validate.h"
 #include "engine/Error.h"
 
@@ -27,6 +29,8 @@ int RunCommandLine(int argc, const char* const* argv) {
     AddPlayCommand(app, options, run);
     AddReplayCommand(app, options, run);
     AddSimCommand(app, options, run);
+    AddSimMergeCommand(app, run);
+    AddTuneCommand(app, options, run);
     AddScreenshotCommand(app, options, run);
     AddValidateCommand(app, options, run);
     AddRenderLevelCommand(app, options, run);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
+#include <tuple>
 
 #include "commands/SimReport.h"
 #include "core/SaveLoad.h"
@@ -56,6 +58,23 @@ std::vector<std::string> ListSimLevels(const std::string& dir, const std::string
     return files;
 }
 
+std::pair<int, int> ParseSimShard(const std::string& text) {
+    const size_t slash = text.find('/');
+    int k = 0, n = 0;
+    try {
+        size_t used = 0;
+        if (slash == std::string::npos) throw std::invalid_argument("no slash");
+        k = std::stoi(text.substr(0, slash), &used);
+        if (used != slash) throw std::invalid_argument("K");
+        n = std::stoi(text.substr(slash + 1), &used);
+        if (used != text.size() - slash - 1) throw std::invalid_argument("N");
+    } catch (const std::exception&) {
+        throw eng::Error("--shard " + text + ": expected K/N, two whole numbers such as 3/8");
+    }
+    if (n < 1 || k < 1 || k > n) throw eng::Error("--shard " + text + ": K must lie between 1 and N");
+    return {k - 1, n};
+}
+
 int RunSim(const SimOptions& options, const AppOptions& app, const std::string& jsonlFile, bool json, std::ostream& out,
            std::ostream& err) {
     try {
@@ -68,7 +87,10 @@ int RunSim(const SimOptions& options, const AppOptions& app, const std::string& 
         SimRun run;
         {
             QuietConsole quiet;
-            run = RunSimPlays(options, app);
+            SimOptions o = options;
+            // Each play's own record is kept only for the lines that print it.
+            o.KeepPlays = static_cast<bool>(jsonl);
+            run = RunSimPlays(o, app);
         }
         const auto levels = SummarizeSimRun(options, run);
         if (jsonl) {
@@ -78,9 +100,7 @@ int RunSim(const SimOptions& options, const AppOptions& app, const std::string& 
         }
         if (json) out << SimReportJson(options, run, levels).dump() << "\n";
         else WriteSimReport(out, options, run, levels);
-        const bool failed =
-            std::any_of(run.Plays.begin(), run.Plays.end(), [](const SimPlayResult& p) { return p.Result == SimPlayResult::Outcome::Failed; });
-        return failed ? 1 : 0;
+        return run.Failures.empty() ? 0 : 1;
     } catch (const std::exception& e) {
         err << "match2 sim: " << ErrorText(e) << "\n";
         return 2;
@@ -90,7 +110,7 @@ int RunSim(const SimOptions& options, const AppOptions& app, const std::string& 
 void AddSimCommand(CLI::App& app, const AppOptions& options, CommandRunner& run) {
     struct Args {
         SimOptions Sim;
-        std::string Level, Levels, Mode = "tests", Policy = "smart", Jsonl;
+        std::string Level, Levels, Mode = "tests", Policy = "smart", Jsonl, Shard;
         bool Json = false;
     };
     auto args = std::make_shared<Args>();
@@ -115,6 +135,10 @@ void AddSimCommand(CLI::App& app, const AppOptions& options, CommandRunner& run)
         ->capture_default_str();
     cmd->add_option("--jsonl", args->Jsonl, "Write one JSON line per play to this file")->type_name("FILE");
     cmd->add_flag("--json", args->Json, "Print one JSON object instead of the readable report");
+    cmd->add_option("--shard", args->Shard,
+                    "Play only the K-th of N disjoint slices of the run's plays (1 <= K <= N); `match2 sim-merge` adds the "
+                    "shards' --json reports up to the report of the whole run")
+        ->type_name("K/N");
     cmd->add_flag("--looks", args->Sim.Looks, "Also do the work done only for the looks, as a window does (the plays are the same)");
     cmd->callback([args, &options, &run] {
         run = [args, &options] {
@@ -122,6 +146,7 @@ void AddSimCommand(CLI::App& app, const AppOptions& options, CommandRunner& run)
             o.Mode = args->Mode == "dev" ? UiMode::Dev : args->Mode == "prod" ? UiMode::Prod : UiMode::Tests;
             o.Policy = *ParseSimPolicy(args->Policy);
             try {
+                if (!args->Shard.empty()) std::tie(o.ShardIndex, o.ShardCount) = ParseSimShard(args->Shard);
                 if (!args->Level.empty()) o.LevelFiles = {args->Level};
                 else if (!args->Levels.empty()) o.LevelFiles = ListSimLevels(args->Levels, o.ConfigDir, o.Mode, options);
                 else throw eng::Error("give --level FILE or --levels DIR");

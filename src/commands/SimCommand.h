@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/AppOptions.h"
@@ -14,6 +15,9 @@ namespace m2 {
 // configuration folder ("Levels"), the packaged one of the mode when `configDir` is empty.
 // An unknown or empty folder raises eng::Error naming it.
 std::vector<std::string> ListSimLevels(const std::string& dir, const std::string& configDir, UiMode mode, const AppOptions& app);
+
+// "K/N" of --shard as the shard's index from 0 and the count; bad text raises eng::Error.
+std::pair<int, int> ParseSimShard(const std::string& text);
 
 // Runs the simulation and prints its report; returns the exit code (2 for bad input, 1 when a
 // play failed, 0 otherwise). `jsonlFile` (when not empty) gets one line per play.

@@ -50,55 +50,40 @@ std::pair<double, double> WilsonInterval(int successes, int n, double z) {
 
 std::vector<SimLevelSummary> SummarizeSimRun(const SimOptions& options, const SimRun& run) {
     std::vector<SimLevelSummary> out(options.LevelFiles.size());
-    std::vector<std::vector<const SimPlayResult*>> byLevel(out.size());
-    for (const auto& p : run.Plays)
-        if (p.Level < byLevel.size()) byLevel[p.Level].push_back(&p);
     for (size_t i = 0; i < out.size(); ++i) {
         SimLevelSummary& s = out[i];
         s.Level = options.LevelFiles[i];
-        std::vector<int> ranked;  // a win counts its moves left + 1, a loss 0: best first once sorted
-        double movesSum = 0, reshuffles = 0, taps = 0;
-        std::vector<std::pair<std::string, double>> left;
-        for (const SimPlayResult* p : byLevel[i]) {
-            ++s.Plays;
-            reshuffles += p->Reshuffles;
-            taps += static_cast<double>(p->Taps.size());
-            if (p->Capped) ++s.Capped;
-            switch (p->Result) {
-                case SimPlayResult::Outcome::Failed: ++s.Failed; continue;
-                case SimPlayResult::Outcome::Win:
-                    ++s.Wins;
-                    movesSum += p->MovesLeft;
-                    ranked.push_back(p->MovesLeft + 1);
-                    break;
-                case SimPlayResult::Outcome::Lose:
-                    ++s.Losses;
-                    ranked.push_back(0);
-                    for (size_t t = 0; t < p->TargetsLeft.size(); ++t) {
-                        if (left.size() <= t) left.emplace_back(p->TargetsLeft[t].first, 0.0);
-                        left[t].second += p->TargetsLeft[t].second;
-                    }
-                    break;
-            }
-        }
+        if (i >= run.Levels.size()) continue;
+        const SimLevelTally& t = run.Levels[i];
+        s.Plays = t.Plays;
+        s.Wins = t.Wins;
+        s.Losses = t.Losses;
+        s.Failed = t.Failed;
+        s.Capped = t.Capped;
         const int decided = s.Wins + s.Losses;
         s.WinRate = decided > 0 ? static_cast<double>(s.Wins) / decided : 0;
         std::tie(s.WinRateLow, s.WinRateHigh) = WilsonInterval(s.Wins, decided);
-        if (s.Wins > 0) s.MovesLeftMean = movesSum / s.Wins;
-        if (!ranked.empty()) {
-            std::sort(ranked.begin(), ranked.end(), std::greater<int>());
-            const size_t best = std::max<size_t>(1, static_cast<size_t>(std::ceil(0.05 * static_cast<double>(ranked.size()))));
+        if (s.Wins > 0) s.MovesLeftMean = static_cast<double>(t.MovesLeftAtWins) / s.Wins;
+        if (decided > 0) {
+            // The best plays first: a win counts its moves left + 1, a loss 0.
+            const int best = std::max(1, static_cast<int>(std::ceil(0.05 * decided)));
+            int taken = 0;
             double sum = 0;
-            for (size_t k = 0; k < best; ++k) sum += std::max(0, ranked[k] - 1);
-            s.MovesLeftBest5 = sum / static_cast<double>(best);
+            for (auto it = t.Ranked.rbegin(); it != t.Ranked.rend() && taken < best; ++it) {
+                const int n = std::min(it->second, best - taken);
+                sum += static_cast<double>(n) * std::max(0, it->first - 1);
+                taken += n;
+            }
+            s.MovesLeftBest5 = sum / best;
         }
         if (s.Losses > 0) {
-            for (auto& [id, count] : left) count /= s.Losses;
+            std::vector<std::pair<std::string, double>> left;
+            for (const auto& [id, sum] : t.TargetsLeftAtLosses) left.emplace_back(id, static_cast<double>(sum) / s.Losses);
             s.TargetsLeftAtLoss = std::move(left);
         }
         if (s.Plays > 0) {
-            s.ReshufflesPerPlay = reshuffles / s.Plays;
-            s.TapsPerPlay = taps / s.Plays;
+            s.ReshufflesPerPlay = static_cast<double>(t.Reshuffles) / s.Plays;
+            s.TapsPerPlay = static_cast<double>(t.Taps) / s.Plays;
         }
     }
     return out;
@@ -132,17 +117,16 @@ void WriteSimReport(std::ostream& out, const SimOptions& options, const SimRun& 
         out << "\n";
         out << "  reshuffles   " << Fixed(s.ReshufflesPerPlay, 3) << " per play;  taps " << Fixed(s.TapsPerPlay, 1) << " per play\n";
     }
-    for (const SimPlayResult& p : run.Plays) {
-        if (p.Result != SimPlayResult::Outcome::Failed) continue;
+    for (const SimPlayResult& p : run.Failures) {
         out << "failed: " << options.LevelFiles.at(p.Level) << " play " << p.Play << " seed " << p.Seed << "\n";
         std::istringstream script(SimReplayScript(options, p));
         for (std::string line; std::getline(script, line);) out << "  " << line << "\n";
     }
     const double taps = static_cast<double>(run.Taps());
-    out << "run: " << run.Plays.size() << " plays, " << run.Taps() << " taps in " << Fixed(run.Seconds, 2) << " s on " << run.Threads
+    out << "run: " << run.PlayCount() << " plays, " << run.Taps() << " taps in " << Fixed(run.Seconds, 2) << " s on " << run.Threads
         << (run.Threads == 1 ? " thread" : " threads") << " (policy " << SimPolicyName(options.Policy) << ", seed " << options.Seed
         << ", step " << options.Step << " s): " << Fixed(PerSecond(taps, run.Seconds), 0) << " taps/s, "
-        << Fixed(PerSecond(static_cast<double>(run.Plays.size()), run.Seconds), 1) << " plays/s\n";
+        << Fixed(PerSecond(static_cast<double>(run.PlayCount()), run.Seconds), 1) << " plays/s\n";
 }
 
 Json SimPlayJson(const SimOptions& options, const SimPlayResult& play) {
@@ -167,9 +151,22 @@ Json SimPlayJson(const SimOptions& options, const SimPlayResult& play) {
     return j;
 }
 
+Json SimTallyJson(const SimLevelTally& t) {
+    Json ranked = Json::array();
+    for (auto [value, count] : t.Ranked) ranked.push_back(Json::array({value, count}));
+    Json targets = Json::array();
+    for (const auto& [id, sum] : t.TargetsLeftAtLosses) targets.push_back(Json::array({id, sum}));
+    return Json{{"plays", t.Plays},         {"wins", t.Wins},
+                {"losses", t.Losses},       {"failed", t.Failed},
+                {"capped", t.Capped},       {"movesLeftAtWins", t.MovesLeftAtWins},
+                {"reshuffles", t.Reshuffles}, {"taps", t.Taps},
+                {"ranked", ranked},         {"targetsLeftAtLosses", targets}};
+}
+
 Json SimReportJson(const SimOptions& options, const SimRun& run, const std::vector<SimLevelSummary>& levels) {
     Json list = Json::array();
-    for (const SimLevelSummary& s : levels) {
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const SimLevelSummary& s = levels[i];
         Json j = Json::object();
         j["level"] = s.Level;
         j["plays"] = s.Plays;
@@ -189,22 +186,30 @@ Json SimReportJson(const SimOptions& options, const SimRun& run, const std::vect
         j["targetsLeftAtLoss"] = targets;
         j["reshufflesPerPlay"] = s.ReshufflesPerPlay;
         j["tapsPerPlay"] = s.TapsPerPlay;
+        // The counts behind the figures: `match2 sim-merge` adds up the tallies of a run's shards.
+        j["tally"] = i < run.Levels.size() ? SimTallyJson(run.Levels[i]) : SimTallyJson(SimLevelTally{});
         list.push_back(j);
     }
     Json failures = Json::array();
-    for (const SimPlayResult& p : run.Plays)
-        if (p.Result == SimPlayResult::Outcome::Failed) failures.push_back(SimPlayJson(options, p));
+    for (const SimPlayResult& p : run.Failures) failures.push_back(SimPlayJson(options, p));
     const double taps = static_cast<double>(run.Taps());
     Json r = Json::object();
-    r["plays"] = run.Plays.size();
+    r["plays"] = run.PlayCount();
     r["taps"] = run.Taps();
     r["seconds"] = run.Seconds;
     r["threads"] = run.Threads;
     r["policy"] = SimPolicyName(options.Policy);
     r["seed"] = options.Seed;
     r["step"] = options.Step;
+    r["mode"] = SimModeName(options.Mode);
+    r["config"] = options.ConfigDir;
+    r["playsPerLevel"] = options.Plays;
+    r["maxTaps"] = options.MaxTaps;
+    r["settleLimit"] = options.SettleLimit;
+    r["looks"] = options.Looks;
+    r["shard"] = Json::array({options.ShardIndex + 1, options.ShardCount});
     r["tapsPerSecond"] = PerSecond(taps, run.Seconds);
-    r["playsPerSecond"] = PerSecond(static_cast<double>(run.Plays.size()), run.Seconds);
+    r["playsPerSecond"] = PerSecond(static_cast<double>(run.PlayCount()), run.Seconds);
     Json j = Json::object();
     j["levels"] = list;
     j["failures"] = failures;

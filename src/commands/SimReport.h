@@ -41,6 +41,8 @@ std::vector<SimLevelSummary> SummarizeSimRun(const SimOptions& options, const Si
 void WriteSimReport(std::ostream& out, const SimOptions& options, const SimRun& run, const std::vector<SimLevelSummary>& levels);
 // The same as one JSON object.
 Json SimReportJson(const SimOptions& options, const SimRun& run, const std::vector<SimLevelSummary>& levels);
+// A level's tally as the report carries it.
+Json SimTallyJson(const SimLevelTally& tally);
 // One play as one JSON object (a line of --jsonl).
 Json SimPlayJson(const SimOptions& options, const SimPlayResult& play);
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "commands/Replay.h"
 #include "core/LevelData.h"
@@ -60,7 +61,9 @@ std::string ShortNumber(double v) {
     return std::to_string(v);
 }
 
-std::string ModeName(UiMode mode) {
+}  // namespace
+
+std::string SimModeName(UiMode mode) {
     switch (mode) {
         case UiMode::Dev: return "dev";
         case UiMode::Prod: return "prod";
@@ -69,7 +72,11 @@ std::string ModeName(UiMode mode) {
     return "tests";
 }
 
-}  // namespace
+std::optional<UiMode> ParseSimMode(const std::string& name) {
+    for (UiMode m : {UiMode::Tests, UiMode::Dev, UiMode::Prod})
+        if (SimModeName(m) == name) return m;
+    return std::nullopt;
+}
 
 uint64_t SimPlaySeed(uint64_t runSeed, size_t level, int play) {
     return SplitMix(SplitMix(SplitMix(runSeed) ^ static_cast<uint64_t>(level)) ^ static_cast<uint64_t>(play));
@@ -77,10 +84,66 @@ uint64_t SimPlaySeed(uint64_t runSeed, size_t level, int play) {
 
 uint64_t SimBotSeed(uint64_t playSeed) { return SplitMix(~playSeed); }
 
+void SimLevelTally::Add(const SimPlayResult& p) {
+    ++Plays;
+    Reshuffles += p.Reshuffles;
+    Taps += static_cast<long long>(p.Taps.size());
+    if (p.Capped) ++Capped;
+    switch (p.Result) {
+        case SimPlayResult::Outcome::Failed: ++Failed; break;
+        case SimPlayResult::Outcome::Win:
+            ++Wins;
+            MovesLeftAtWins += p.MovesLeft;
+            ++Ranked[p.MovesLeft + 1];
+            break;
+        case SimPlayResult::Outcome::Lose:
+            ++Losses;
+            ++Ranked[0];
+            for (size_t t = 0; t < p.TargetsLeft.size(); ++t) {
+                if (TargetsLeftAtLosses.size() <= t) TargetsLeftAtLosses.emplace_back(p.TargetsLeft[t].first, 0);
+                TargetsLeftAtLosses[t].second += p.TargetsLeft[t].second;
+            }
+            break;
+    }
+}
+
+void SimLevelTally::Merge(const SimLevelTally& o) {
+    const size_t common = std::min(TargetsLeftAtLosses.size(), o.TargetsLeftAtLosses.size());
+    for (size_t t = 0; t < common; ++t)
+        if (TargetsLeftAtLosses[t].first != o.TargetsLeftAtLosses[t].first)
+            throw eng::Error("the targets differ: " + TargetsLeftAtLosses[t].first + " against " + o.TargetsLeftAtLosses[t].first);
+    Plays += o.Plays;
+    Wins += o.Wins;
+    Losses += o.Losses;
+    Failed += o.Failed;
+    Capped += o.Capped;
+    MovesLeftAtWins += o.MovesLeftAtWins;
+    Reshuffles += o.Reshuffles;
+    Taps += o.Taps;
+    for (auto [value, count] : o.Ranked) Ranked[value] += count;
+    for (size_t t = 0; t < o.TargetsLeftAtLosses.size(); ++t) {
+        if (t < common) TargetsLeftAtLosses[t].second += o.TargetsLeftAtLosses[t].second;
+        else TargetsLeftAtLosses.push_back(o.TargetsLeftAtLosses[t]);
+    }
+}
+
 long long SimRun::Taps() const {
     long long n = 0;
-    for (const auto& p : Plays) n += static_cast<long long>(p.Taps.size());
+    for (const auto& l : Levels) n += l.Taps;
     return n;
+}
+
+long long SimRun::PlayCount() const {
+    long long n = 0;
+    for (const auto& l : Levels) n += l.Plays;
+    return n;
+}
+
+void SimRun::Add(SimPlayResult play, bool keep) {
+    if (Levels.size() <= play.Level) Levels.resize(play.Level + 1);
+    Levels[play.Level].Add(play);
+    if (play.Result == SimPlayResult::Outcome::Failed) Failures.push_back(play);
+    if (keep) Plays.push_back(std::move(play));
 }
 
 namespace {
@@ -230,8 +293,15 @@ SimPlayResult PlaySimLevel(const SimOptions& options, const AppOptions& app, con
     return result;
 }
 
+void SortSimPlays(std::vector<SimPlayResult>& plays) {
+    std::sort(plays.begin(), plays.end(),
+              [](const SimPlayResult& a, const SimPlayResult& b) { return std::tie(a.Level, a.Play) < std::tie(b.Level, b.Play); });
+}
+
 SimRun RunSimPlays(const SimOptions& options, const AppOptions& app) {
     if (options.LevelFiles.empty()) throw eng::Error("no level to play: give --level FILE or --levels DIR");
+    if (options.ShardCount < 1 || options.ShardIndex < 0 || options.ShardIndex >= options.ShardCount)
+        throw eng::Error("--shard must be K/N with 1 <= K <= N");
     if (options.Plays < 1) throw eng::Error("--plays must be at least 1");
     if (options.Threads < 0) throw eng::Error("--threads must be 0 (every core) or more");
     if (!(options.Step > 0) || !(options.Step <= kMaxPlayStep))
@@ -243,37 +313,55 @@ SimRun RunSimPlays(const SimOptions& options, const AppOptions& app) {
         ReplaySession reader(SessionOptions(options, options.LevelFiles.front(), options.Seed), app);
         for (const auto& file : options.LevelFiles) levels.push_back(reader.ReadLevel(file));
     }
+    if (options.MoveLimit) {
+        if (*options.MoveLimit < 1) throw eng::Error("the move limit must be at least 1");
+        for (auto& level : levels) level->RestrictionValue = *options.MoveLimit;
+    }
 
     const size_t perLevel = static_cast<size_t>(options.Plays);
     const size_t total = levels.size() * perLevel;
-    SimRun run;
-    run.Plays.resize(total);
+    const size_t shard = static_cast<size_t>(options.ShardIndex), shards = static_cast<size_t>(options.ShardCount);
+    // The shard's plays are the run's plays shard, shard + shards, ...
+    const size_t count = shard < total ? (total - shard + shards - 1) / shards : 0;
     int threads = options.Threads > 0 ? options.Threads : static_cast<int>(std::thread::hardware_concurrency());
-    threads = static_cast<int>(std::clamp<size_t>(static_cast<size_t>(std::max(threads, 1)), 1, total));
-    run.Threads = threads;
+    threads = static_cast<int>(std::clamp<size_t>(static_cast<size_t>(std::max(threads, 1)), 1, std::max<size_t>(count, 1)));
 
     // Plays are handed out one at a time; each one's seed depends only on its place in the run.
+    // Each thread counts its plays into a run of its own; the runs are added up at the end.
+    std::vector<SimRun> parts(static_cast<size_t>(threads));
+    std::vector<SimPlayResult> kept(options.KeepPlays ? count : 0);
     std::atomic<size_t> next{0};
-    auto work = [&] {
+    auto work = [&](SimRun& part) {
         SimWorker worker(options, app);
-        for (size_t i = next++; i < total; i = next++) {
+        for (size_t k = next++; k < count; k = next++) {
+            const size_t i = shard + k * shards;
             const size_t level = i / perLevel;
             const int play = static_cast<int>(i % perLevel);
             const uint64_t seed = SimPlaySeed(options.Seed, level, play);
             SimPlayResult r = worker.Play(options.LevelFiles[level], *levels[level], seed, SimBotSeed(seed));
             r.Level = level;
             r.Play = play;
-            run.Plays[i] = std::move(r);
+            if (options.KeepPlays) kept[k] = r;
+            part.Add(std::move(r), false);
         }
     };
     const auto started = std::chrono::steady_clock::now();
     if (threads == 1) {
-        work();
+        work(parts[0]);
     } else {
         std::vector<std::thread> pool;
-        for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+        for (auto& part : parts) pool.emplace_back(work, std::ref(part));
         for (auto& t : pool) t.join();
     }
+    SimRun run;
+    run.Threads = threads;
+    run.Levels.resize(levels.size());
+    for (SimRun& part : parts) {
+        for (size_t l = 0; l < part.Levels.size(); ++l) run.Levels[l].Merge(part.Levels[l]);
+        for (auto& f : part.Failures) run.Failures.push_back(std::move(f));
+    }
+    SortSimPlays(run.Failures);
+    run.Plays = std::move(kept);
     run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return run;
 }
@@ -282,7 +370,7 @@ std::string SimReplayScript(const SimOptions& options, const SimPlayResult& play
     std::ostringstream out;
     out << "# match2 replay --level " << options.LevelFiles.at(play.Level) << " --seed " << play.Seed << " --step "
         << ShortNumber(options.Step);
-    if (options.Mode != UiMode::Tests) out << " --mode " << ModeName(options.Mode);
+    if (options.Mode != UiMode::Tests) out << " --mode " << SimModeName(options.Mode);
     if (!options.ConfigDir.empty()) out << " --config " << options.ConfigDir;
     out << " --script FILE\n";
     if (!play.Error.empty()) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +40,15 @@ struct SimOptions {
     int MaxTaps = 1000;
     // Nobody sees the plays: effect sprites, particles and fades are left out (the plays are the same).
     bool Looks = false;
+    // Keep every play's own record (taps, targets left) in SimRun::Plays; without it a run keeps
+    // only the counts of each level and its failed plays, whatever the number of plays.
+    bool KeepPlays = true;
+    // Plays only the plays whose index in the run (level by level, play by play) leaves
+    // ShardIndex when divided by ShardCount: N shards of one run are its plays exactly once.
+    int ShardIndex = 0;
+    int ShardCount = 1;
+    // Plays every level with this move limit in place of its own (`match2 tune`).
+    std::optional<int> MoveLimit;
 };
 
 // One play of one level.
@@ -57,6 +68,10 @@ struct SimPlayResult {
     double Seconds = 0;  // wall time of the play
 };
 
+// "tests", "dev" or "prod", as --mode names them.
+std::string SimModeName(UiMode mode);
+std::optional<UiMode> ParseSimMode(const std::string& name);
+
 // The seed of a play: the same for a run seed, level and play whatever the thread count.
 uint64_t SimPlaySeed(uint64_t runSeed, size_t level, int play);
 // The seed of the bot's own choices in the play of that seed.
@@ -68,17 +83,40 @@ uint64_t SimBotSeed(uint64_t playSeed);
 SimPlayResult PlaySimLevel(const SimOptions& options, const AppOptions& app, const std::string& levelFile,
                            const LevelMeta& level, uint64_t seed, uint64_t botSeed);
 
-// A finished run: every play in level-then-play order.
+// What the plays of one level add up to. Counts and sums only, so that the tallies of the shards
+// of a run add up to the tally of the whole run, and a run's memory does not grow with its plays.
+struct SimLevelTally {
+    int Plays = 0, Wins = 0, Losses = 0, Failed = 0, Capped = 0;
+    long long MovesLeftAtWins = 0, Reshuffles = 0, Taps = 0;
+    // How many decided plays ranked at each value: a win its moves left + 1, a loss 0.
+    std::map<int, int> Ranked;
+    // Sum of each target's count left over the losses, in the level's order.
+    std::vector<std::pair<std::string, long long>> TargetsLeftAtLosses;
+
+    void Add(const SimPlayResult& play);
+    // Raises eng::Error when the two do not count the same targets.
+    void Merge(const SimLevelTally& other);
+};
+
+// A finished run: each level's tally, its failed plays and, when kept, every play, in
+// level-then-play order.
 struct SimRun {
-    std::vector<SimPlayResult> Plays;
-    double Seconds = 0;  // wall time of the whole run
+    std::vector<SimLevelTally> Levels;
+    std::vector<SimPlayResult> Failures;
+    std::vector<SimPlayResult> Plays;  // only with SimOptions::KeepPlays
+    double Seconds = 0;  // wall time of the whole run (of the shards together, for a merged run)
     int Threads = 1;
     long long Taps() const;
+    long long PlayCount() const;
+    // Counts a play into its level's tally (growing the list as needed); keeps it when asked.
+    void Add(SimPlayResult play, bool keep);
 };
 
 // Reads and checks every level first (a bad one raises eng::Error naming it), then plays them
 // on the threads.
 SimRun RunSimPlays(const SimOptions& options, const AppOptions& app);
+// In level-then-play order.
+void SortSimPlays(std::vector<SimPlayResult>& plays);
 
 // The replay script of a play: its command line as a comment, then one "tap X Y" per tap.
 std::string SimReplayScript(const SimOptions& options, const SimPlayResult& play);

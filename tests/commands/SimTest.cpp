@@ -11,12 +11,15 @@
 #include "commands/Replay.h"
 #include "commands/SimBot.h"
 #include "commands/SimCommand.h"
+#include "commands/SimMerge.h"
+#include "commands/SimTune.h"
 #include "commands/SimReport.h"
 #include "commands/SimRunner.h"
 #include "core/Json.h"
 #include "core/LevelData.h"
 #include "core/LevelMeta.h"
 #include "engine/Error.h"
+#include "engine/Storage.h"
 #include "match/ChipsField.h"
 #include "match/GameplayFieldController.h"
 #include "presentation/SoundManager.h"
@@ -393,7 +396,7 @@ TEST_F(SimTest, SummaryCountsWinsMovesLeftTheBestTwentiethTargetsAtALossAndReshu
         } else {
             p.Result = SimPlayResult::Outcome::Failed;
         }
-        run.Plays.push_back(p);
+        run.Add(p, true);
     }
     const auto s = SummarizeSimRun(o, run).at(0);
     EXPECT_EQ(s.Plays, 40);
@@ -414,12 +417,15 @@ TEST_F(SimTest, SummaryCountsWinsMovesLeftTheBestTwentiethTargetsAtALossAndReshu
     EXPECT_NEAR(s.ReshufflesPerPlay, 0.5, 1e-12);
 
     // Without a win there are no moves at a win, and the best plays are losses with none left.
-    for (auto& p : run.Plays)
+    SimRun losses;
+    for (auto p : run.Plays) {
         if (p.Result == SimPlayResult::Outcome::Win) {
             p.Result = SimPlayResult::Outcome::Lose;
             p.TargetsLeft = {{"red", 1}, {"box", 0}};
         }
-    const auto lost = SummarizeSimRun(o, run).at(0);
+        losses.Add(p, false);
+    }
+    const auto lost = SummarizeSimRun(o, losses).at(0);
     EXPECT_FALSE(lost.MovesLeftMean);
     EXPECT_EQ(lost.MovesLeftBest5, 0.0);
     EXPECT_EQ(lost.WinRate, 0.0);
@@ -543,3 +549,138 @@ TEST_F(SimTest, WithoutTheLooksAndAtLargerStepsShippedLevelsPlayAsTheGameDoes) {
 }
 
 }  // namespace
+
+// The shards of a run play its plays once each, and their reports add up to the report of the
+// whole run, failed plays and their replay scripts included; a run keeps each play's record only
+// when asked.
+TEST_F(SimTest, ShardsOfARunMergeIntoTheReportOfTheWholeRun) {
+    const std::string cursed = Write("cursed.json", R"({"RestrictionType": "moves", "RestrictionValue": 5,
+      "TargetsIdCount": [{"TargetId": "red", "Count": 30}],
+      "Field": {"W": 3, "H": 2, "List": [["red", "red", "cursed_box"], ["blue", "blue", "blue"]]},
+      "GenerateList": [{"Id": "red", "Weight": 1}, {"Id": "blue", "Weight": 1}]})");
+    const std::string open9 = Write("open9.json", *eng::Storage::ReadText(OpenLevel(9)));
+    SimOptions o = Options({OpenLevel(6), cursed, open9}, 4);
+    std::ostringstream whole, wholeJson, err;
+    ASSERT_EQ(RunSim(o, AppOptions{}, "", false, whole, err), 1) << err.str();
+    ASSERT_EQ(RunSim(o, AppOptions{}, "", true, wholeJson, err), 1) << err.str();
+
+    o.KeepPlays = false;
+    const SimRun unkept = RunSimPlays(o, AppOptions{});
+    EXPECT_TRUE(unkept.Plays.empty());
+    EXPECT_EQ(unkept.PlayCount(), 12);
+    EXPECT_EQ(unkept.Failures.size(), 4u);
+
+    std::vector<std::string> files;
+    std::set<std::pair<size_t, int>> played;
+    for (int k = 0; k < 5; ++k) {
+        SimOptions shard = o;
+        shard.ShardIndex = k;
+        shard.ShardCount = 5;
+        shard.KeepPlays = true;
+        for (const SimPlayResult& p : RunSimPlays(shard, AppOptions{}).Plays) EXPECT_TRUE(played.insert({p.Level, p.Play}).second);
+        std::ostringstream json;
+        RunSim(shard, AppOptions{}, "", true, json, err);
+        files.push_back(Write("shard" + std::to_string(k) + ".json", json.str()));
+    }
+    EXPECT_EQ(played.size(), 12u);
+
+    std::ostringstream merged, mergedJson;
+    std::reverse(files.begin(), files.end());  // any order
+    EXPECT_EQ(RunSimMerge(files, false, merged, err), 1) << err.str();
+    ASSERT_EQ(RunSimMerge(files, true, mergedJson, err), 1) << err.str();
+    // Only the run's line differs: its time and threads are the shards' together.
+    auto withoutRunLine = [](const std::string& text) { return text.substr(0, text.rfind("run: ")); };
+    EXPECT_EQ(withoutRunLine(merged.str()), withoutRunLine(whole.str()));
+    EXPECT_NE(merged.str().find("failed: " + cursed + " play 3 seed"), std::string::npos) << merged.str();
+    Json a = Json::parse(wholeJson.str()), b = Json::parse(mergedJson.str());
+    for (Json* j : {&a, &b}) {
+        for (const char* key : {"seconds", "threads", "tapsPerSecond", "playsPerSecond"}) (*j)["run"].erase(key);
+        for (Json& f : (*j)["failures"]) f.erase("seconds");
+    }
+    EXPECT_EQ(a.dump(1), b.dump(1));
+
+    // Shards that do not make one run are refused, naming the file.
+    std::ostringstream out;
+    auto refused = [&](const std::vector<std::string>& list, const std::string& why) {
+        err.str("");
+        EXPECT_EQ(RunSimMerge(list, false, out, err), 2) << why;
+        EXPECT_NE(err.str().find(why), std::string::npos) << err.str();
+    };
+    refused({files[0], files[1], files[2], files[3]}, "shard 1/5 is missing");
+    refused({files[0], files[0]}, "is also " + files[0]);
+    SimOptions other = o;
+    other.Seed = 6;
+    other.ShardIndex = 1;
+    other.ShardCount = 5;
+    std::ostringstream otherJson;
+    RunSim(other, AppOptions{}, "", true, otherJson, err);
+    refused({files[4], Write("other.json", otherJson.str())}, "a shard of another run");
+    refused({files[4], Write("broken.json", R"({"levels": [], "failures": [], "run": {"policy": "smart"}})")}, "broken.json: run.mode missing");
+    EXPECT_EQ(ParseSimShard("3/8"), std::make_pair(2, 8));
+    for (const char* bad : {"0/3", "4/3", "3", "a/b", "1/2/3"}) EXPECT_THROW(ParseSimShard(bad), eng::Error) << bad;
+}
+
+// On a shipped level the limit found is the smallest tried whose win rate reaches the rate, the
+// one below it misses, and plays of another seed at that limit win at a rate inside its interval.
+TEST_F(SimTest, TuneFindsTheSmallestMoveLimitThatReachesTheWinRate) {
+    TuneOptions t;
+    t.Sim.LevelFiles = {"Levels/0007.json"};
+    t.Sim.Plays = 60;
+    t.Sim.Threads = 4;
+    t.WinRate = 0.6;
+    const TuneResult r = TuneMoveLimit(t, AppOptions{});
+    ASSERT_TRUE(r.Found);
+    const TuneStep* found = r.At(*r.Found);
+    ASSERT_NE(found, nullptr);
+    EXPECT_GE(found->Summary.WinRate, 0.6);
+    ASSERT_NE(r.At(*r.Found - 1), nullptr) << "the limit below was tried";
+    EXPECT_LT(r.At(*r.Found - 1)->Summary.WinRate, 0.6);
+    for (const TuneStep& s : r.Tried) EXPECT_EQ(s.Summary.WinRate >= 0.6, s.Moves >= *r.Found) << s.Moves;
+
+    SimOptions again = t.Sim;
+    again.Seed = 77;
+    again.MoveLimit = *r.Found;
+    const auto rerun = SummarizeSimRun(again, RunSimPlays(again, AppOptions{})).front();
+    EXPECT_GE(rerun.WinRate, found->Summary.WinRateLow);
+    EXPECT_LE(rerun.WinRate, found->Summary.WinRateHigh);
+
+    // A rate no limit reaches ends the search at the cap, with every limit tried missing it.
+    t.WinRate = 1;
+    t.MaxMoves = 8;
+    t.Sim.Plays = 10;
+    const TuneResult none = TuneMoveLimit(t, AppOptions{});
+    EXPECT_FALSE(none.Found);
+    ASSERT_FALSE(none.Tried.empty());
+    EXPECT_EQ(none.Tried.back().Moves, 8);
+}
+
+// --write changes the number of the move limit and nothing else of the file's text; a level
+// without a move limit, or a rate out of range, is refused.
+TEST_F(SimTest, TuneWritesOnlyTheMoveLimitIntoTheLevelFile) {
+    const std::string text = "{\"RestrictionType\": \"moves\",   \"RestrictionValue\":12,\n \"TargetsIdCount\": [{\"TargetId\": \"red\", \"Count\": 4}],\n"
+                             " \"Field\": {\"W\": 3, \"H\": 2, \"List\": [[\"any\", \"any\", \"any\"], [\"any\", \"any\", \"any\"]]},\n"
+                             " \"GenerateList\": [{\"Id\": \"red\", \"Weight\": 1}, {\"Id\": \"blue\", \"Weight\": 1}]}\n";
+    TuneOptions t;
+    t.Sim = Options({Write("tuned.json", text)}, 8);
+    t.WinRate = 0.5;
+    t.Write = true;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunTune(t, AppOptions{}, out, err), 0) << err.str() << out.str();
+    const TuneResult r = TuneMoveLimit(t, AppOptions{});
+    ASSERT_TRUE(r.Found);
+    EXPECT_NE(out.str().find("found: " + std::to_string(*r.Found) + " moves"), std::string::npos) << out.str();
+    std::string expected = text;
+    expected.replace(expected.find("12,"), 2, std::to_string(*r.Found));
+    EXPECT_EQ(*eng::Storage::ReadText(t.Sim.LevelFiles[0]), expected);
+
+    TuneOptions noLimit = t;
+    std::string unlimited = text;
+    unlimited.replace(unlimited.find("\"moves\""), 7, "\"none\"");
+    noLimit.Sim.LevelFiles = {Write("unlimited.json", unlimited)};
+    err.str("");
+    EXPECT_EQ(RunTune(noLimit, AppOptions{}, out, err), 2);
+    EXPECT_NE(err.str().find("unlimited.json: RestrictionType"), std::string::npos) << err.str();
+    TuneOptions badRate = t;
+    badRate.WinRate = 0;
+    EXPECT_EQ(RunTune(badRate, AppOptions{}, out, err), 2);
+}
