@@ -126,6 +126,9 @@ void UiHierarhy::Build() {
     ErrorPopUp->Build("error.title", {}, "error.ok");
     ErrorText = ErrorPopUp->Text;
     ResourceEmitter = Screen<ui::UiResourceEmitter>(Canvas, "ResourceEmitter");
+    // The purchase rewards show over the shop they were bought in; the back key asks at once.
+    IAP_ChestOpen->Stacks = true;
+    QuitConfirm->Stacks = true;
     MainPreloader = Screen<ui::UiMainPreloader>(Canvas, "MainPreloader");
     MainPreloader->Build();
 

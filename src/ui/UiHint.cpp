@@ -19,8 +19,21 @@ UiHint* UiHint::Create(eng::GameObject* parent, const std::string& text, float p
     // Hidden for the first frame: the panel is fitted once the text has been laid out.
     hint->Bg->SetActive(false);
     hint->Label->Owner()->SetActive(false);
-    hint->StartTask(hint->Run());
+    hint->_run = hint->StartTask(hint->Run());
     return hint;
+}
+
+void UiHint::Dismiss() {
+    if (_leaving) return;
+    _run.Stop();
+    StartTask(FadeAway(0.15f));
+}
+
+eng::Task UiHint::FadeAway(float seconds) {
+    _leaving = true;
+    Owner()->GetComponent<UiGroupAlpha>()->FadeTo(0, seconds).SetUnscaled();
+    co_await eng::WaitRealtime(seconds);
+    Owner()->Destroy();
 }
 
 eng::Task UiHint::Run() {
@@ -33,10 +46,7 @@ eng::Task UiHint::Run() {
     Owner()->LocalScale = eng::Vec3::One() * 0.8f;
     GetEngine().Tweens().Scale(Owner(), 1.0f, 0.18f).SetEase(eng::Ease::OutBack).SetUnscaled();
     co_await eng::WaitRealtime(kStay);
-    auto* alpha = Owner()->GetComponent<UiGroupAlpha>();
-    alpha->FadeTo(0, kFade).SetUnscaled();
-    co_await eng::WaitRealtime(kFade);
-    Owner()->Destroy();
+    co_await FadeAway(kFade);
 }
 
 }  // namespace m2::ui

@@ -19,9 +19,14 @@ public:
 
     // A new hint under `parent` (the canvas) centred at canvas height `posY`.
     static UiHint* Create(eng::GameObject* parent, const std::string& text, float posY, float posX = 540);
+    // Fades out at once and goes (a window opening over it has taken its place).
+    void Dismiss();
 
 private:
     eng::Task Run();
+    eng::Task FadeAway(float seconds);
+    eng::TaskRef _run;
+    bool _leaving = false;
 };
 
 }  // namespace m2::ui

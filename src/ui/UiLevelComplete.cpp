@@ -39,6 +39,8 @@ void UiLevelComplete::Fill(int levelNumber, int score) {
 
 eng::Task UiLevelComplete::LightStars(int stars) {
     auto& tw = GetEngine().Tweens();
+    // The window may wait its turn behind another.
+    co_await eng::Until([this] { return IsOpen(); });
     co_await eng::Wait(UiPopUp::kShowTime);
     for (int i = 0; i < stars && i < static_cast<int>(Stars.size()); ++i) {
         eng::GameObject* s = Stars[i]->Owner();
@@ -107,6 +109,7 @@ void UiLevelCompleteCongrats::Build(bool byEvent) {
 eng::Task UiLevelCompleteCongrats::Play() {
     _ended = false;
     Show();
+    co_await eng::Until([this] { return IsOpen(); });
     if (ByEvent) {
         Owner()->GetComponent<eng::Animator>()->SetTrigger("show");
         co_await eng::Until([this] { return _ended; });

@@ -5,6 +5,7 @@
 #include "presentation/Loc.h"
 #include "ui/UiGroupAlpha.h"
 #include "ui/UiHint.h"
+#include "ui/UiPopUpQueue.h"
 #include "ui/UiWidgets.h"
 
 namespace m2::ui {
@@ -35,8 +36,13 @@ UiGroupAlpha* UiPopUp::DimAlpha() { return Dim ? Dim->GetComponent<UiGroupAlpha>
 
 bool UiPopUp::IsShown() const { return Owner()->ActiveSelf(); }
 
+UiPopUpQueue& UiPopUp::Queue() const { return UiPopUpQueue::Of(Owner()->Parent() ? Owner()->Parent() : Owner()); }
+
+bool UiPopUp::Queued() const { return Queue().Waiting(*this); }
+
 void UiPopUp::Show() {
-    if (_open) return;
+    if (_open || Queued()) return;
+    if (!Queue().RequestOpen(*this)) return;
     _open = true;
     Owner()->SetActive(true);
     Owner()->SetAsLastSibling();  // above whatever opened it
@@ -56,6 +62,10 @@ void UiPopUp::Show() {
 }
 
 void UiPopUp::Hide() {
+    if (Queued()) {
+        Queue().Withdraw(*this);
+        return;
+    }
     if (!_open) {
         if (!_anim) HideInstant();
         return;
@@ -80,6 +90,7 @@ void UiPopUp::Hide() {
 }
 
 void UiPopUp::HideInstant() {
+    Queue().Withdraw(*this);
     _anim.Kill();
     _dimAnim.Kill();
     _open = false;

@@ -13,8 +13,15 @@ class UiGroupAlpha;
 // A modal window: a dimmed backdrop that takes every touch behind it, and a panel that scales
 // in when shown and out when hidden, with the window sound both ways. Dialogs derive from it;
 // their frame tasks show themselves, wait for a button and hide, leaving their outcome in flags.
+// Pop-ups take turns (UiPopUpQueue): one asked to show while another is on the screen opens once
+// that one has fully closed. A flow that waits on a second pop-up while the first stays open
+// must mark the second as Stacks, or it waits for ever.
 class UiPopUp : public eng::Component {
 public:
+    // Opens over whatever is on the screen instead of waiting its turn: the back key's question,
+    // the rewards of a purchase over the shop it was made in.
+    bool Stacks = false;
+
     static constexpr float kShowTime = 0.32f;
     static constexpr float kHideTime = 0.2f;
     static constexpr const char* kWindowSound = "ui_window";
@@ -35,6 +42,8 @@ public:
     bool IsShown() const;
     // Shown and not on its way out.
     bool IsOpen() const { return _open; }
+    // Asked to show, waiting for its turn.
+    bool Queued() const;
     // True while the scale animation of either direction runs.
     bool Animating() const { return static_cast<bool>(_anim); }
     // Waits until the hide animation has ended.
@@ -48,6 +57,7 @@ protected:
 
 private:
     UiGroupAlpha* DimAlpha();
+    class UiPopUpQueue& Queue() const;
     eng::TweenRef _anim;
     eng::TweenRef _dimAnim;
     bool _open = false;

@@ -12,6 +12,9 @@
 #include "ui/UiLayout.h"
 #include "ui/UiLevelFail.h"
 #include "ui/UiMainScreen.h"
+#include "ui/UiNoMoreHearts.h"
+#include "ui/UiPopUp.h"
+#include "ui/UiShopScreen.h"
 #include "ui/UiWidgets.h"
 
 using namespace m2;
@@ -151,6 +154,65 @@ TEST_F(FlowTest, ResettingFromTheSettingsAsksFirstThenShowsTheFreshLivesAndTheEx
     EXPECT_FALSE(G().IsShown("SettingsScreen"));
     EXPECT_TRUE(Game().ScreenFsm.Is(ScreenStateEnum::MAIN));
     EXPECT_EQ(Label("MainScreen/PlayBtn/Text"), "Level 1");
+}
+
+// Pressing play without lives on the pre-level pop-up, then refilling with too few coins: the
+// hint, the lives pop-up, the coin shop and the lives pop-up again come one after another, each
+// once the last has fully closed, and a hint gives way to the window that follows it.
+TEST_F(FlowTest, PopUpsOpenOneAtATimeEachAfterTheLastHasClosed) {
+    WriteProfile(R"({"LevelIndex": 1, "Inventory": [{"Id": "coins", "Count": 100}, {"Id": "hearts", "Count": 0}]})");
+    StartGame(Settings(UiMode::Dev));
+    int most = 0;
+    std::vector<std::string> stale;  // hints still up once a later window had opened
+    std::vector<eng::ObjRef> hintsBefore;
+    ui::UiPopUp* watched = nullptr;
+    auto frame = [&] {
+        Step();
+        int shown = 0;
+        std::vector<eng::ObjRef> hints;
+        for (eng::GameObject* child : G().Ui().Canvas->Children()) {
+            if (auto* p = child->GetComponent<ui::UiPopUp>(); p && child->ActiveSelf()) ++shown;
+            if (child->Name == "Hint") hints.push_back(child->Ref());
+        }
+        most = std::max(most, shown);
+        if (watched && watched->IsOpen() && !watched->Animating())
+            for (const auto& h : hintsBefore)
+                if (h.Alive()) stale.push_back(watched->Owner()->Name);
+        if (!watched || !watched->IsOpen()) hintsBefore = hints;
+    };
+    auto until = [&](ui::UiPopUp* p, const char* what) {
+        watched = p;
+        for (int i = 0; i < 600 && !(p->IsOpen() && !p->Animating()); ++i) frame();
+        ASSERT_TRUE(p->IsOpen()) << what;
+    };
+    ClickAndSettle("MainScreen/PlayBtn");
+    WaitShown("PreLevel/Panel/PlayBtn");
+    Click("PreLevel/Panel/PlayBtn");
+    until(G().Ui().NoMoreHearts, "the lives pop-up");
+    Click("NoMoreHearts/Panel/BuyBtn");
+    until(G().Ui().GameplayShop, "the coin shop");
+    // The first tap on the shop, as soon as it stands, is taken.
+    Click("GameplayShop/Panel/Close");
+    until(G().Ui().NoMoreHearts, "the lives pop-up again");
+    EXPECT_EQ(most, 1);
+    EXPECT_TRUE(stale.empty()) << "a hint stayed over " << stale.front();
+}
+
+// A window that comes due while a finger is on the screen waits until the finger is lifted: the
+// press goes where it was meant to (here the map, being dragged) and not to the new window.
+TEST_F(FlowTest, APopUpDueWhileAFingerIsDownOpensOnceItIsLifted) {
+    WriteProfile(R"({"LevelIndex": 1, "Inventory": [{"Id": "coins", "Count": 100}, {"Id": "hearts", "Count": 0}]})");
+    StartGame(Settings(UiMode::Tests));
+    Click("MainScreen/PlayBtn");
+    Runner().RunFor(0.5);
+    const eng::Vec2 map = ui::ScreenPoint(G().Find("MainScreen/Main"));
+    E().Input().PointerDown(map);
+    E().Input().PointerMove(map + eng::Vec2{0, 40});
+    Runner().RunFor(2.5);  // the hint's time is long over
+    EXPECT_FALSE(G().IsShown("NoMoreHearts"));
+    E().Input().PointerUp(map + eng::Vec2{0, 40});
+    Step(2);
+    EXPECT_TRUE(G().Ui().NoMoreHearts->IsOpen());
 }
 
 TEST_F(FlowTest, PlayingFromTheMapSpendsOneHeart) {
