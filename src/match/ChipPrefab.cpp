@@ -32,9 +32,9 @@ bool ChipPrefab::WaitCallbackOnce(std::function<void()> cb) {
         // The animator and this component live and die with the same view.
         anim->AddEventListener([this](const std::string& name) {
             if (name != kDoneEvent || !_cbEvent) return;
-            auto cb = std::move(_cbEvent);
+            auto done = std::move(_cbEvent);
             _cbEvent = nullptr;
-            cb();
+            done();
         });
     }
     return true;

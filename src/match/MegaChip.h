@@ -13,6 +13,8 @@ public:
     int h = 1;
     ChipsField* Field = nullptr;
 
+    // The board makes a multi-cell piece with this one; the single-cell Init of every piece stays.
+    using Chip::Init;
     void Init(const ChipMeta& meta, ChipCell* cell, eng::GameObject* chipsContainer, ChipsField& board, LevelData* levelData);
     // The covered cells inside the board: columns outer, rows inner.
     void ForEach(const std::function<void(ChipCell*)>& callback) const;

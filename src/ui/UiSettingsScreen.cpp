@@ -25,8 +25,8 @@ void UiSettingsScreen::Build() {
         MakeLocText(r, "Label", RectSpec{{0, 0}, {0.6f, 1}, {0, 0}, {0, 0}}, key, TextStyle::Dark(style::Body, true).Aligned(eng::Text::Align::Left));
         return r;
     };
-    auto roundBg = [](eng::GameObject* row) {
-        MakeImage(row, "Bg", RectSpec::At(anchor::Right, {-70, 0}, {140, 140}), "panel_light", true);
+    auto roundBg = [](eng::GameObject* line) {
+        MakeImage(line, "Bg", RectSpec::At(anchor::Right, {-70, 0}, {140, 140}), "panel_light", true);
     };
     eng::GameObject* soundRow = row("Sound", -230, "settings.sound");
     roundBg(soundRow);

@@ -38,7 +38,7 @@ protected:
         testsupport::WriteFile(p, text);
         return p.string();
     }
-    ReplayOptions Options(const std::string& level, const std::string& script) {
+    ReplayOptions ReplayOf(const std::string& level, const std::string& script) {
         Write("cfg/chips_meta.json", kChips);
         Write("cfg/targets_meta.json", R"({"red": {"BySubtype": "red", "Image": "red"}, "box": {"ByType": "box", "Image": "box"}})");
         ReplayOptions o;
@@ -86,7 +86,7 @@ protected:
 };
 
 TEST_F(ReplayBombsTest, BoostersListTheirExplosionsAndSpendNoMoves) {
-    const Result r = Run(Options(Level(9), "booster booster_vertical 0 0\nbooster booster_single 3 1\n"));
+    const Result r = Run(ReplayOf(Level(9), "booster booster_vertical 0 0\nbooster booster_single 3 1\n"));
     ASSERT_EQ(r.Code, 0) << r.Err;
     const auto explosions = Only(r.Out["events"], "explosion");
     ASSERT_EQ(explosions.size(), 1u);
@@ -101,7 +101,7 @@ TEST_F(ReplayBombsTest, BoostersListTheirExplosionsAndSpendNoMoves) {
 TEST_F(ReplayBombsTest, AWonPlayEndsWithTheFinaleOnTheBoard) {
     // The bomb's square takes one of the box's two hits, the single booster the other: the target
     // is met and the finale follows.
-    const Result r = Run(Options(Level(5), "tap 1 1\nbooster booster_single 2 2\n"));
+    const Result r = Run(ReplayOf(Level(5), "tap 1 1\nbooster booster_single 2 2\n"));
     ASSERT_EQ(r.Code, 0) << r.Err;
     EXPECT_EQ(r.Out["end"], "win");
     const Json& events = r.Out["events"];
@@ -115,7 +115,7 @@ TEST_F(ReplayBombsTest, AWonPlayEndsWithTheFinaleOnTheBoard) {
     for (const auto& row : r.Out["field"])
         for (const auto& id : row) EXPECT_TRUE(id == "blue" || id == "red") << r.Out["field"].dump();
     // The same script plays the same game.
-    EXPECT_EQ(Run(Options(Level(5), "tap 1 1\nbooster booster_single 2 2\n")).Out, r.Out);
+    EXPECT_EQ(Run(ReplayOf(Level(5), "tap 1 1\nbooster booster_single 2 2\n")).Out, r.Out);
 }
 
 TEST_F(ReplayBombsTest, BadBoosterLinesAreRefusedWithTheirPlace) {
@@ -125,7 +125,7 @@ TEST_F(ReplayBombsTest, BadBoosterLinesAreRefusedWithTheirPlace) {
         {"booster booster_single 9 0\n", "play.txt:1: booster booster_single 9 0: the board took no target there"},
     };
     for (const auto& [script, message] : cases) {
-        const Result r = Run(Options(Level(9), script));
+        const Result r = Run(ReplayOf(Level(9), script));
         EXPECT_EQ(r.Code, 2) << script;
         EXPECT_NE(r.Err.find(message), std::string::npos) << r.Err;
     }

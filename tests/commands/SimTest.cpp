@@ -107,7 +107,7 @@ protected:
           "GenerateList": [{"Id": "red", "Weight": 10}, {"Id": "blue", "Weight": 10}, {"Id": "green", "Weight": 10},
                            {"Id": "yellow", "Weight": 10}]})");
     }
-    SimOptions Options(std::vector<std::string> levels, int plays) {
+    SimOptions SimOf(std::vector<std::string> levels, int plays) {
         SimOptions o;
         o.ConfigDir = Config();
         o.LevelFiles = std::move(levels);
@@ -257,7 +257,7 @@ TEST_F(SimTest, PlaysOnOneSessionAreThePlaysOfNewSessionsAndOfAnyThreadCount) {
 }
 
 TEST_F(SimTest, APlayIsTheReplayOfItsSeedAndTaps) {
-    SimOptions o = Options({OpenLevel()}, 2);
+    SimOptions o = SimOf({OpenLevel()}, 2);
     const SimRun run = RunSimPlays(o, AppOptions{});
     for (const SimPlayResult& p : run.Plays) {
         ASSERT_NE(p.Result, SimPlayResult::Outcome::Failed) << p.Error;
@@ -281,7 +281,7 @@ TEST_F(SimTest, AFailedPlayIsReportedAsAReplayScriptThatFailsTheSameWayAndTheRun
       "TargetsIdCount": [{"TargetId": "red", "Count": 30}],
       "Field": {"W": 3, "H": 2, "List": [["red", "red", "cursed_box"], ["blue", "blue", "blue"]]},
       "GenerateList": [{"Id": "red", "Weight": 1}, {"Id": "blue", "Weight": 1}]})");
-    SimOptions o = Options({cursed, OpenLevel()}, 2);
+    SimOptions o = SimOf({cursed, OpenLevel()}, 2);
     const SimRun run = RunSimPlays(o, AppOptions{});
     ASSERT_EQ(run.Plays.size(), 4u);
     for (int i = 0; i < 2; ++i) {
@@ -313,7 +313,7 @@ TEST_F(SimTest, AFailedPlayIsReportedAsAReplayScriptThatFailsTheSameWayAndTheRun
 }
 
 TEST_F(SimTest, APlayThatNeverSettlesIsReportedWithItsTaps) {
-    SimOptions o = Options({OpenLevel()}, 1);
+    SimOptions o = SimOf({OpenLevel()}, 1);
     // Longer than the new board takes to settle, shorter than any turn.
     o.SettleLimit = 0.3;
     const SimRun run = RunSimPlays(o, AppOptions{});
@@ -355,7 +355,7 @@ TEST_F(SimTest, ALevelWithoutAMoveLimitStopsAfterTheTapLimit) {
       "Field": {"W": 4, "H": 4, "List": [["any", "any", "any", "any"], ["any", "any", "any", "any"],
                                          ["any", "any", "any", "any"], ["any", "any", "any", "any"]]},
       "GenerateList": [{"Id": "red", "Weight": 1}, {"Id": "blue", "Weight": 1}]})");
-    SimOptions o = Options({endless}, 1);
+    SimOptions o = SimOf({endless}, 1);
     o.MaxTaps = 6;
     const SimRun run = RunSimPlays(o, AppOptions{});
     const SimPlayResult& p = run.Plays.at(0);
@@ -432,7 +432,7 @@ TEST_F(SimTest, SummaryCountsWinsMovesLeftTheBestTwentiethTargetsAtALossAndReshu
 }
 
 TEST_F(SimTest, CommandWritesOneJsonLinePerPlayAndAJsonReport) {
-    SimOptions o = Options({OpenLevel()}, 3);
+    SimOptions o = SimOf({OpenLevel()}, 3);
     o.Threads = 2;
     const std::string lines = (_dir.Path() / "plays.jsonl").string();
     std::ostringstream out, err;
@@ -464,17 +464,17 @@ TEST_F(SimTest, CommandWritesOneJsonLinePerPlayAndAJsonReport) {
 
 TEST_F(SimTest, BadInputIsRefusedWithExitCodeTwo) {
     std::ostringstream out, err;
-    SimOptions none = Options({}, 3);
+    SimOptions none = SimOf({}, 3);
     EXPECT_EQ(RunSim(none, AppOptions{}, "", false, out, err), 2);
     EXPECT_NE(err.str().find("no level"), std::string::npos);
-    SimOptions missing = Options({(_dir.Path() / "nowhere.json").string()}, 3);
+    SimOptions missing = SimOf({(_dir.Path() / "nowhere.json").string()}, 3);
     err.str("");
     EXPECT_EQ(RunSim(missing, AppOptions{}, "", false, out, err), 2);
     EXPECT_NE(err.str().find("nowhere.json"), std::string::npos) << err.str();
-    SimOptions badStep = Options({OpenLevel()}, 3);
+    SimOptions badStep = SimOf({OpenLevel()}, 3);
     badStep.Step = 0;
     EXPECT_EQ(RunSim(badStep, AppOptions{}, "", false, out, err), 2);
-    SimOptions badFile = Options({OpenLevel()}, 1);
+    SimOptions badFile = SimOf({OpenLevel()}, 1);
     err.str("");
     EXPECT_EQ(RunSim(badFile, AppOptions{}, (_dir.Path() / "no" / "dir" / "x.jsonl").string(), false, out, err), 2);
     EXPECT_NE(err.str().find("--jsonl"), std::string::npos) << err.str();
@@ -559,7 +559,7 @@ TEST_F(SimTest, ShardsOfARunMergeIntoTheReportOfTheWholeRun) {
       "Field": {"W": 3, "H": 2, "List": [["red", "red", "cursed_box"], ["blue", "blue", "blue"]]},
       "GenerateList": [{"Id": "red", "Weight": 1}, {"Id": "blue", "Weight": 1}]})");
     const std::string open9 = Write("open9.json", *eng::Storage::ReadText(OpenLevel(9)));
-    SimOptions o = Options({OpenLevel(6), cursed, open9}, 4);
+    SimOptions o = SimOf({OpenLevel(6), cursed, open9}, 4);
     std::ostringstream whole, wholeJson, err;
     ASSERT_EQ(RunSim(o, AppOptions{}, "", false, whole, err), 1) << err.str();
     ASSERT_EQ(RunSim(o, AppOptions{}, "", true, wholeJson, err), 1) << err.str();
@@ -661,7 +661,7 @@ TEST_F(SimTest, TuneWritesOnlyTheMoveLimitIntoTheLevelFile) {
                              " \"Field\": {\"W\": 3, \"H\": 2, \"List\": [[\"any\", \"any\", \"any\"], [\"any\", \"any\", \"any\"]]},\n"
                              " \"GenerateList\": [{\"Id\": \"red\", \"Weight\": 1}, {\"Id\": \"blue\", \"Weight\": 1}]}\n";
     TuneOptions t;
-    t.Sim = Options({Write("tuned.json", text)}, 8);
+    t.Sim = SimOf({Write("tuned.json", text)}, 8);
     t.WinRate = 0.5;
     t.Write = true;
     std::ostringstream out, err;

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SortingCase{"vrocket", "bomb", "v_rocket", false, "", ChipType::Bomb, nullptr, 0},
                       SortingCase{"bomb2", "bomb", "_bomb", false, "BombView", ChipType::Bomb, nullptr, 0},
                       SortingCase{"odd", "bomb", "nounderscore", false, "", ChipType::Bomb, nullptr, 0}),
-    [](const auto& info) { return std::string(info.param.Id) + "_" + std::to_string(info.index); });
+    [](const auto& c) { return std::string(c.param.Id) + "_" + std::to_string(c.index); });
 
 TEST(ChipMetaTest, BombIdsSplitIntoSubtypeAndKind) {
     struct Case {

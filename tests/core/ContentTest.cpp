@@ -187,6 +187,6 @@ TEST_P(ContentTest, EveryIdOfTheShippedConfigurationResolves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFolders, ContentTest, ::testing::Values(UiMode::Prod, UiMode::Tests),
-                         [](const auto& info) { return info.param == UiMode::Tests ? std::string("v2") : std::string("v"); });
+                         [](const auto& c) { return c.param == UiMode::Tests ? std::string("v2") : std::string("v"); });
 
 }  // namespace

@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Boards, RealExtentTest,
                                            ExtentCase{"HoleInsideOnly", {{"r", "h", "r"}}, 3, 1},
                                            ExtentCase{"OneColumn", {{"r"}, {"r"}}, 1, 2},
                                            ExtentCase{"AllHoles", {{"h", "h"}, {"h", "h"}}, 3, 3}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& c) { return std::string(c.param.Name); });
 
 TEST_F(LevelDataTest, NineColumnsWithAHoleColumnOnTheLeft) {
     level->Field = std::make_shared<LayerMatrix>(9, 9);

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedProfileTest,
                                                       "Inventory[0].Count: expected a whole number, found boolean"},
                                            DamageCase{"NotAnObject", "[1, 2]", "expected an object, found array"},
                                            DamageCase{"Null", "null", "expected an object, found null"}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& c) { return std::string(c.param.Name); });
 
 TEST_F(ProfileTest, WithNoReadableBackupANewProfileStartsAndNothingIsDeleted) {
     WriteFile(StorageFile("profile.json"), "{\"LevelIndex\": 40, \"Inv");
