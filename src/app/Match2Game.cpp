@@ -21,6 +21,7 @@
 #include "presentation/Prefabs.h"
 #include "presentation/SoundChannelsMap.h"
 #include "presentation/SoundManager.h"
+#include "services/local/LocalServices.h"
 #include "ui/UiBottom.h"
 #include "ui/UiChestOpening.h"
 #include "ui/UiConfirm.h"
@@ -29,6 +30,7 @@
 #include "ui/UiGameplayPause.h"
 #include "ui/UiGameplayScreen.h"
 #include "ui/UiHierarhy.h"
+#include "ui/UiIapLoader.h"
 #include "ui/UiLevelComplete.h"
 #include "ui/UiLevelFail.h"
 #include "ui/UiMainMap.h"
@@ -91,6 +93,8 @@ void Match2Game::OnDestroy() {
     _inputListener = _frameHook = 0;
     OnGuAction = nullptr;
     if (_started) eng::Log::SetExceptionListener(nullptr);
+    // The services answer through tasks and hooks of this engine: they go while it is whole.
+    Bridges.reset();
     if (Instance() == this) tInstance = {};
     if (ui::UiHierarhy::Instance() == UiHierarhy) ui::UiHierarhy::Reset();
 }
@@ -158,18 +162,28 @@ void Match2Game::Init() {
     vars->Start();
     TuningFile::Load(Config->Files(), *tool, *vars);
     Config->Init(LevelsLimit);
+    Bridges = MakeLocalServices({&e, &Config->Files(), UiHierarhy->Canvas}, Settings::Load(e.Res()));
     Images::Init(e.Res());
     Loc::Init(Config->Files(), Locale);
     InitMeta();
     Presentation.Sound->Init(Config->Profile.SoundOn, Config->Profile.MusicOn);
     if (Presentation.Channels) Presentation.Channels->Init();
     InitScreens();
+    InitStore();
 
     Field->Init(*GameplayObject, *Config);
     _bridge = std::make_unique<GameplayScreenBridge>(*UiHierarhy->GameplayScreen, e.MainCamera());
     Gameplay->Init(*Field, *GameMouseController, *Config, _bridge.get(), GameplayObject->Owner());
     GameplayObject->Owner()->SetActive(false);
     Subscribe();
+    StartTask(Bridges->Iap->InitializeIAP());
+}
+
+void Match2Game::InitStore() {
+    IapLayer& iap = *Bridges->Iap;
+    iap.Init(*Config, *this);
+    iap.IAPLoader = UiHierarhy->IAPLoader;
+    iap.CbShowHint = [this](const std::string& key, const std::string& text) { UiHierarhy->ShowHint(Loc::Get(key).value_or(text)); };
 }
 
 void Match2Game::PlaceCamera() {
@@ -334,7 +348,7 @@ void Match2Game::Subscribe() {
         Co(confirm(this));
     });
 
-    auto buy = [this](const ResourcesLot& lot, ui::UiButton* button) { OnShopBuy(lot, button->Owner()); };
+    auto buy = [this](const ResourcesLot& lot, ui::UiButton*) { OnShopBuy(lot); };
     ui.ShopScreen->CbBuy = buy;
     ui.GameplayShop->CbBuy = buy;
 }
@@ -446,13 +460,6 @@ void Match2Game::OpenStarChest() {
     UiHierarhy->MainScreen->RedrawChest();
 }
 
-void Match2Game::ShowNotAvailable(eng::GameObject* over, const std::string& key) {
-    UiHierarhy->ShowHintSync(Loc::Text(key), ui::CanvasCenter(over).y + 150);
-}
-
-void Match2Game::OnShopBuy(const ResourcesLot&, eng::GameObject* button) {
-    // The store comes with its own service; until it is there the shop says so.
-    ShowNotAvailable(button, "shop.not_available");
-}
+void Match2Game::OnShopBuy(const ResourcesLot& lot) { Co(Bridges->Iap->TryIAP(lot, nullptr)); }
 
 }  // namespace m2

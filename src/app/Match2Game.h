@@ -31,6 +31,7 @@ class GameplayScreenBridge;
 class LevelData;
 class LevelMeta;
 class MouseController;
+class ServiceBridges;
 namespace ui {
 class UiHierarhy;
 }
@@ -61,6 +62,8 @@ public:
     m2::MetaController MetaController;
     // The win streak runs beside the hearts from start-up on.
     WinInRowController WinInRow;
+    // The store, advertisements, analytics and the other outside services.
+    std::unique_ptr<ServiceBridges> Bridges;
 
     // While set, every input event no interface object took goes here (the board's taps).
     std::function<void(const eng::InputEvent&)> OnGuAction;
@@ -172,8 +175,8 @@ public:
     bool LevelRunning() const { return _levelRunning; }
     // The stars the last won level earned.
     int LastStars() const { return _lastStars; }
-    // How the shops' buy buttons answer while no store is there.
-    void OnShopBuy(const ResourcesLot& lot, eng::GameObject* button);
+    // A shop's buy button: the store sells the lot.
+    void OnShopBuy(const ResourcesLot& lot);
 
     void OnAttach() override;
     void OnDestroy() override;
@@ -184,9 +187,9 @@ private:
     void Subscribe();
     void InitScreens();
     void InitMeta();
+    void InitStore();
     eng::Task RunSystems();
     eng::Task Delay(float delay, std::function<void()> cbDone);
-    void ShowNotAvailable(eng::GameObject* over, const std::string& key);
     bool HasHeartToPlay() const;
     void PlaceCamera();
     void ShowActiveBooster(int index);

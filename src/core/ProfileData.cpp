@@ -27,6 +27,7 @@ static void ProfileFields(R& v, V&& field) {
     field("FirstOfferEvent", v.FirstOfferEvent);
     field("SpecialOfferEvent", v.SpecialOfferEvent);
     field("DailyChallenge", v.DailyChallenge);
+    field("PendingPurchase", v.PendingPurchase);
 }
 
 void to_json(Json& j, const ProfileData& v) { ProfileFields(v, json::Writer{j}); }

@@ -30,6 +30,9 @@ public:
     std::shared_ptr<CommonEventData> FirstOfferEvent;
     std::shared_ptr<CommonEventData> SpecialOfferEvent;
     std::shared_ptr<DailyChallengeData> DailyChallenge;
+    // The store lot being bought: written before the store is asked and cleared with the grant,
+    // so a purchase the store answers after the game was closed is granted once at most.
+    std::optional<ResourcesLot> PendingPurchase;
 
     // Only when there is no inventory yet: a copy of the initial resources and both sound
     // switches on. A profile read with an inventory is left as read.

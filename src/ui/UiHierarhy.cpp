@@ -11,6 +11,7 @@
 #include "ui/UiGameplayPause.h"
 #include "ui/UiGameplayScreen.h"
 #include "ui/UiHint.h"
+#include "ui/UiIapLoader.h"
 #include "ui/UiLevelComplete.h"
 #include "ui/UiLevelFail.h"
 #include "ui/UiMainMap.h"
@@ -129,6 +130,8 @@ void UiHierarhy::Build() {
     // The purchase rewards show over the shop they were bought in; the back key asks at once.
     IAP_ChestOpen->Stacks = true;
     QuitConfirm->Stacks = true;
+    IAPLoader = Screen<UiIapLoader>(Canvas, "IAPLoader");
+    IAPLoader->Build();
     MainPreloader = Screen<ui::UiMainPreloader>(Canvas, "MainPreloader");
     MainPreloader->Build();
 

@@ -21,6 +21,7 @@ class UiEpisodeOpen;
 class UiFrontCanvas;
 class UiGameplayPause;
 class UiGameplayShop;
+class UiIapLoader;
 class UiBoosterBuy;
 class UiLevelComplete;
 class UiLevelCompleteCongrats;
@@ -79,6 +80,8 @@ public:
     ui::UiChestOpening* UiChestOpen = nullptr;
     ui::UiChestOpening* IAP_ChestOpen = nullptr;
     UiResourceEmitter* ResourceEmitter = nullptr;
+    // Over everything while a store purchase runs.
+    UiIapLoader* IAPLoader = nullptr;
 
     UiStarsChallange* StarsChallange = nullptr;
     UiWinInRowPopUp* WinInRow = nullptr;

@@ -267,7 +267,7 @@ TEST_F(FlowTest, TheTopBarRefillsLivesLeftUnderItsOwnTitleAndOnlyBelowAFullStock
     EXPECT_FALSE(G().IsShown("NoMoreHearts"));
 }
 
-TEST_F(FlowTest, AShortPurseAtTheHeartsRefillShowsTheHintThenTheShop) {
+TEST_F(FlowTest, AShortPurseAtTheHeartsRefillShowsTheHintThenTheShopWhereCoinsPayForIt) {
     WriteProfile(R"({"LevelIndex": 1, "Inventory": [{"Id": "coins", "Count": 299}, {"Id": "hearts", "Count": 0}]})");
     StartGame(Settings(UiMode::Tests));
     Click("MainScreen/PlayBtn");
@@ -278,14 +278,20 @@ TEST_F(FlowTest, AShortPurseAtTheHeartsRefillShowsTheHintThenTheShop) {
     EXPECT_EQ(HintText(), Loc::Text("hint.out_coins"));
     WaitShown("GameplayShop", 3);
     EXPECT_EQ(Cfg().ResourceCount("coins"), 299);
-    // The shop's buy buttons say that purchases are not there yet.
+    // The first coin lot through the store's own dialog.
     Step(30);
     Click("GameplayShop/Panel/Lot0/BuyBtn");
-    Step();
-    EXPECT_EQ(HintText(), Loc::Text("shop.not_available"));
+    WaitShown("StoreDialog/Panel/BuyBtn", 5);
+    Click("StoreDialog/Panel/BuyBtn");
+    RunUntil([&] { return Cfg().ResourceCount("coins") == 1299; }, 5, "the coins to be granted");
+    WaitHidden("StoreDialog");
     ClickAndSettle("GameplayShop/Panel/Close");
-    WaitShown("NoMoreHearts", 3);  // the refill is offered again
-    EXPECT_EQ(Cfg().ResourceCount("hearts"), 0);
+    WaitShown("NoMoreHearts/Panel/BuyBtn", 3);  // the refill is offered again, and now paid for
+    Step(30);
+    ClickAndSettle("NoMoreHearts/Panel/BuyBtn");
+    WaitHidden("NoMoreHearts");
+    EXPECT_EQ(Cfg().ResourceCount("hearts"), 5);
+    EXPECT_EQ(Cfg().ResourceCount("coins"), 1299 - Cfg().Meta.HeartsRestoreCost);
 }
 
 TEST_F(FlowTest, ADeclinedFailLosesTheStreakAndOpensTheReplayPopUp) {
