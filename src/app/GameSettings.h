@@ -18,13 +18,13 @@ struct GameSettings {
     static constexpr const char* kResource = "settings";  // settings.json
     static constexpr const char* kFileName = "settings.json";
 
-    std::string Mode = "tests";   // "tests", "dev" or "prod"
+    NullableString Mode = "tests";  // "tests", "dev" or "prod"
     int LevelsLimit = 0;          // above 0: at most this many released levels
     int MaxChestStars = 10;
     bool CheatsEnabled = false;
     bool EditorEnabled = false;
     bool GuideEditorEnabled = false;
-    std::string Locale;           // empty: follow the system language
+    NullableString Locale;        // empty: follow the system language
 
     // The shipped file, or the defaults when there is none; a file that cannot be read raises
     // an error naming it.

@@ -57,13 +57,19 @@ void ChipMeta::SplitBombSubtype() const {
 BombType ChipMeta::GetBombType() const {
     if (_bombType) return *_bombType;
     SplitBombSubtype();
-    if (!_bombKind) throw eng::Error("ChipMeta " + Id + ": bomb Subtype \"" + Subtype + "\" has no kind after an underscore");
+    if (!_bombKind) throw std::out_of_range("ChipMeta " + Id + ": " + BombKindProblem());
     BombType t = BombType::None;
     if (*_bombKind == "bomb") t = BombType::Bomb;
     else if (*_bombKind == "rocket") t = BombType::Rocket;
     else if (*_bombKind == "disco") t = BombType::Disco;
     _bombType = t;
     return t;
+}
+
+std::string ChipMeta::BombKindProblem() const {
+    SplitBombSubtype();
+    if (_bombKind) return {};
+    return "bomb Subtype \"" + Subtype + "\" has no kind after an underscore";
 }
 
 const std::string& ChipMeta::GetBombSubtype() const {

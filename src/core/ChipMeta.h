@@ -109,8 +109,11 @@ public:
     bool IsBig() const { return Mega.has_value(); }
 
     // A bomb's Subtype is "<subtype>_<kind>" ("red_disco", "v_rocket"). Both parts are split
-    // once and cached. A Subtype without an underscore has no kind: GetBombType raises.
+    // once and cached. A Subtype without an underscore has no kind: GetBombType raises an
+    // out-of-range error, and the catalogue refuses such an entry at load.
     BombType GetBombType() const;
+    // Why the Subtype names no bomb kind; empty when it does.
+    std::string BombKindProblem() const;
     const std::string& GetBombSubtype() const;
 
     // The sprite of a fresh piece: ImageNameList[NeedMatchCount - 1].

@@ -1,8 +1,10 @@
 #include "core/Config.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <limits>
+#include <set>
 
 #include "core/SimpleMatrix.h"
 #include "engine/Engine.h"
@@ -21,6 +23,7 @@ void Config::Init(int levelsLimit) {
     auto chips = _files.MetaLoadFromFile<OrderedDict<ChipMeta>>("chips_meta.json");
     TargetsMeta = _files.MetaLoadFromFile<std::map<std::string, TargetMeta>>("targets_meta.json");
     Meta = _files.MetaLoadFromFile<m2::Meta>("meta.json");
+    Meta.ReleaseLevelsCount = ShippedLevelsCount(Meta.ReleaseLevelsCount);
     if (levelsLimit > 0) Meta.ReleaseLevelsCount = std::min(levelsLimit, Meta.ReleaseLevelsCount);
     LoadProfile();
     SetChipsMeta(std::move(chips));
@@ -38,6 +41,9 @@ void Config::SetChipsMeta(OrderedDict<ChipMeta> entries) {
         }
         auto entry = std::make_shared<ChipMeta>(std::move(meta));
         entry->Init();
+        // Refused here, where the entry can be named, rather than when a bomb of it goes off.
+        if (const std::string problem = entry->IsBomb() ? entry->BombKindProblem() : ""; !problem.empty())
+            throw eng::Error(SaveLoad::ConfigFolder() + "chips_meta.json: " + id + ": " + problem);
         ChipsMeta[id] = entry;
         ChipsMetaList.push_back(std::move(entry));
     }
@@ -73,6 +79,30 @@ std::shared_ptr<LevelMeta> Config::LoadGameplayLevel() const { return LoadGamepl
 std::shared_ptr<LevelMeta> Config::LoadGameplayLevelByName(const std::string& name) const {
     const std::string path = "Levels/" + name + ".json";
     return CheckedLevel(_files.MetaLoadFromFile<std::shared_ptr<LevelMeta>>(path), SaveLoad::ConfigFolder() + path);
+}
+
+int Config::ShippedLevelsCount(int written) const {
+    const std::string folder = SaveLoad::ConfigFolder() + "Levels";
+    std::set<std::string> numbered;
+    for (const auto& e : _files.Resources().List(folder))
+        if (e.Extension == ".json" && !e.Name.empty() && std::all_of(e.Name.begin(), e.Name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            numbered.insert(e.Name);
+    // The levels are played in number order, so the count ends at the first number without a file.
+    int count = 0;
+    while (count < kMaxLevels && numbered.count(LevelFileName(count + 1))) ++count;
+    if (count == 0) throw eng::Error(folder + ": no level file (0001.json and on)");
+    for (const auto& name : numbered) {
+        int number = 0;
+        const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
+        const bool reached = ec == std::errc{} && end == name.data() + name.size() && number >= 1 && number <= count &&
+                             name == LevelFileName(number);
+        if (!reached)
+            eng::Log::Warning(folder + "/" + name + ".json is never played: the levels end at " + LevelFileName(count) + ".json");
+    }
+    if (written != count)
+        eng::Log::Warning(SaveLoad::ConfigFolder() + "meta.json: ReleaseLevelsCount is " + std::to_string(written) + ", " + folder +
+                          " holds levels 1 to " + std::to_string(count) + "; " + std::to_string(count) + " are released");
+    return count;
 }
 
 std::shared_ptr<LevelMeta> Config::CheckedLevel(std::shared_ptr<LevelMeta> level, const std::string& file) const {

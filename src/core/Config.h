@@ -104,11 +104,16 @@ public:
     static constexpr const char* ProfileFile = "profile.json";
     static constexpr const char* ProfileBackupFile = "profile.json.bak";
     static constexpr const char* EditorLevelsFolder = "Configs/Levels/";
+    // Level numbers beyond this are not looked for.
+    static constexpr int kMaxLevels = 99999;
 
 private:
     // The entry of id, appended with count 0 when missing.
     Resource& Entry(const std::string& id);
     std::shared_ptr<LevelMeta> CheckedLevel(std::shared_ptr<LevelMeta> level, const std::string& file) const;
+    // The number of level files of the configuration folder, numbered from 1 without a gap; the
+    // economy file's own figure (written) is only compared with it.
+    int ShippedLevelsCount(int written) const;
     // The profile in a file, or nothing with the reason it cannot be read.
     std::optional<ProfileData> ReadProfileFile(const std::string& path, std::string& reason) const;
     std::string KeepAside(const std::string& path) const;

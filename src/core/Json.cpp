@@ -78,6 +78,11 @@ void Decode(const Json& j, std::string& out) {
     out = j.get<std::string>();
 }
 
+void Decode(const Json& j, NullableString& out) {
+    Decode(j, static_cast<std::string&>(out));
+    out.SetEmptyIsText(j.is_string());
+}
+
 void Decode(const Json& j, eng::Vec2& out) {
     if (!j.is_object()) TypeError("an object", j);
     Read(j, "x", out.x);
@@ -107,6 +112,10 @@ Json Encode(float v) {
 
 Json Encode(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 Json Encode(const std::string& v) { return v.empty() ? Json(nullptr) : Json(v); }
+Json Encode(const NullableString& v) {
+    return v.empty() && !v.EmptyIsText() ? Json(nullptr) : Json(static_cast<const std::string&>(v));
+}
+Json Encode(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 
 Json Encode(const eng::Vec2& v) {
     Json j = Json::object();

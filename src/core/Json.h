@@ -24,6 +24,24 @@ using Json = nlohmann::ordered_json;
 template <class T>
 using OrderedDict = std::vector<std::pair<std::string, T>>;
 
+// A text field of a stored record. The file may hold null there (or leave the key out) or a
+// text, and "" is a text: a record read and written back keeps which of the two it was. A field
+// that no file set, or that holds no text, is written as null.
+class NullableString : public std::string {
+public:
+    NullableString() = default;
+    NullableString(const char* s) : std::string(s) {}
+    NullableString(std::string s) : std::string(std::move(s)) {}
+    using std::string::operator=;
+
+    // Whether an empty value is the text "" rather than null.
+    bool EmptyIsText() const { return _emptyIsText; }
+    void SetEmptyIsText(bool text) { _emptyIsText = text; }
+
+private:
+    bool _emptyIsText = false;
+};
+
 // A value of the wrong type somewhere inside a file; Path names the key that holds it
 // ("Inventory[2].Count"). Loaders turn it into an eng::Error naming the file.
 class JsonValueError : public std::exception {
@@ -56,6 +74,7 @@ void Decode(const Json& j, int64_t& out);
 void Decode(const Json& j, float& out);
 void Decode(const Json& j, double& out);
 void Decode(const Json& j, std::string& out);
+void Decode(const Json& j, NullableString& out);
 void Decode(const Json& j, eng::Vec2& out);
 template <class E>
     requires std::is_enum_v<E>
@@ -76,13 +95,16 @@ template <class T>
 void Decode(const Json& j, T& out);  // a record: its from_json
 
 // Encoding: every field is written; an empty string, an empty optional and a null pointer
-// are written as null.
+// are written as null. A NullableString read as "" and a present optional text are written
+// as the text, even when it is empty.
 Json Encode(bool v);
 Json Encode(int v);
 Json Encode(int64_t v);
 Json Encode(float v);
 Json Encode(double v);
 Json Encode(const std::string& v);
+Json Encode(const NullableString& v);
+Json Encode(const std::optional<std::string>& v);
 Json Encode(const eng::Vec2& v);
 template <class E>
     requires std::is_enum_v<E>

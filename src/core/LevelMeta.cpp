@@ -137,8 +137,15 @@ void from_json(const Json& j, SpetialTargetLevelMeta& v) {
     json::Read(j, "Count", v.Count);
 }
 
-void to_json(Json& j, const LevelMonkeyPathMeta& v) { json::Write(j, "Path", v.Path); }
-void from_json(const Json& j, LevelMonkeyPathMeta& v) { json::Read(j, "Path", v.Path); }
+void to_json(Json& j, const LevelMonkeyPathMeta& v) {
+    if (v.Path.empty() && v._nullPath) j["Path"] = nullptr;
+    else json::Write(j, "Path", v.Path);
+}
+void from_json(const Json& j, LevelMonkeyPathMeta& v) {
+    json::Read(j, "Path", v.Path);
+    auto it = j.find("Path");
+    v._nullPath = it != j.end() && it->is_null();
+}
 
 namespace {
 template <class R, class V>

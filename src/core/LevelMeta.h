@@ -19,13 +19,13 @@ class Config;
 class LevelData;
 
 struct TargetIdCount {
-    std::string TargetId;
+    NullableString TargetId;
     int Count = 0;
 };
 
 // One generated piece and its weight. CummulativeRatio is stored but recomputed before every use.
 struct GenerateChance {
-    std::string Id;
+    NullableString Id;
     int Weight = 0;
     float CummulativeRatio = 0;
 
@@ -39,7 +39,7 @@ struct GenerateChance {
 struct SpetialTargetLevelMeta {
     int x = 0;
     int y = 0;
-    std::string SubType;
+    NullableString SubType;
     int Count = 0;
 };
 
@@ -51,13 +51,18 @@ public:
     LevelMonkeyPathMeta() = default;
     LevelMonkeyPathMeta(float x, float y) : Path{eng::Vec2(x, y)} {}
     bool Contains(float x, float y) const;
+
+private:
+    friend void to_json(Json& j, const LevelMonkeyPathMeta& v);
+    friend void from_json(const Json& j, LevelMonkeyPathMeta& v);
+    bool _nullPath = false;  // the file held "Path": null; written back so while it stays empty
 };
 
 // One level file. Field, Bubbles and GenerateList are shared with the play state built from it,
 // so what a play changes there (the "any" replacement) is seen through the record too.
 class LevelMeta : public std::enable_shared_from_this<LevelMeta> {
 public:
-    std::string RestrictionType;
+    NullableString RestrictionType;
     int RestrictionValue = 0;
     std::optional<std::vector<TargetIdCount>> TargetsIdCount;
     std::shared_ptr<LayerMatrix> Field;

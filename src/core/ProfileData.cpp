@@ -1,5 +1,7 @@
 #include "core/ProfileData.h"
 
+#include <string_view>
+
 namespace m2 {
 
 void ProfileData::Init(const std::vector<Resource>& initialResources) {
@@ -30,7 +32,16 @@ static void ProfileFields(R& v, V&& field) {
     field("PendingPurchase", v.PendingPurchase);
 }
 
-void to_json(Json& j, const ProfileData& v) { ProfileFields(v, json::Writer{j}); }
-void from_json(const Json& j, ProfileData& v) { ProfileFields(v, json::Reader{j}); }
+void to_json(Json& j, const ProfileData& v) {
+    ProfileFields(v, json::Writer{j});
+    j["WinInRow"] = nullptr;  // declared, never used: always written as null
+}
+void from_json(const Json& j, ProfileData& v) {
+    // WinInRow is declared and never used: whatever a hand-edited file holds there is dropped.
+    const json::Reader read{j};
+    ProfileFields(v, [&read](const char* key, auto& field) {
+        if (std::string_view(key) != "WinInRow") read(key, field);
+    });
+}
 
 }  // namespace m2

@@ -19,10 +19,10 @@ public:
     int ChestStars = 0;
     // Empty until Init: a profile file without an inventory gets the initial one.
     std::optional<std::vector<Resource>> Inventory;
-    std::string LastHeartTime;
-    std::string InfiniteHeartTimeout;
+    NullableString LastHeartTime;
+    NullableString InfiniteHeartTimeout;
     int WinsInRow = 0;
-    std::string LastWinsInRowStart;
+    NullableString LastWinsInRowStart;
     std::optional<WinInRowData> WinInRow;
     std::shared_ptr<LevelUpEventData> LevelUpEvent;
     std::shared_ptr<CommonEventData> LevelUpEventNew;

@@ -54,25 +54,18 @@ void SoundManager::PlayFx(const std::string& clip) {
 void SoundManager::PlayMusic(const std::string& clip) {
     EnsureSources();
     _fade.Kill();
-    _pending.clear();
     Music->SetClip(clip);
     Music->SetLoop(true);
     Music->Play();
 }
 
-const std::string& SoundManager::MusicTarget() const {
-    static const std::string none;
-    if (_fade && !_pending.empty()) return _pending;
-    return Music ? Music->Clip() : none;
-}
-
 void SoundManager::CrossFade(const std::string& clip, bool loop, float fadeOut, float fadeIn) {
     EnsureSources();
-    // Compared with the track a running fade is heading to, so that going back to the playing
-    // track during a fade does not end on the other one.
-    if (clip.empty() || clip == MusicTarget()) return;
+    // Compared with what the music source plays, not with where a running fade is heading: the
+    // source's own track is left alone (a fade under way goes on), any other track starts a
+    // fresh fade from the volume the music is at now.
+    if (clip.empty() || clip == Music->Clip()) return;
     _fade.Kill();
-    _pending = clip;
     auto& tweens = GetEngine().Tweens();
     eng::AudioSource* music = Music;
     auto setVolume = [music](float v) { music->SetVolume(v); };

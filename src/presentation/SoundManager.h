@@ -52,16 +52,13 @@ public:
     void PlayFx(const std::string& clip);
     // Loops the clip at once, without a fade.
     void PlayMusic(const std::string& clip);
-    // Fades out over 1 s, switches, fades in over 1 s; the clip that is already playing (or
-    // already fading in) is left alone.
+    // Fades out over 1 s, switches, fades in over 1 s; the clip the music source already plays
+    // is left alone (a fade under way goes on to its own clip).
     void ChangeMusic(const std::string& clip, bool loop);
     void ChangeMusic(const std::vector<std::string>& clips, bool loop);
     // The short cross-fade: out in 0.5 s, in 0.3 s, always looping.
     void ChangeMusic(const std::string& clip);
     void ChangeMusic(const std::vector<std::string>& clips);
-
-    // The clip the music is on or fading to.
-    const std::string& MusicTarget() const;
 
     static SoundManager* Instance();
     static void Reset();
@@ -73,7 +70,6 @@ private:
     const std::string& Pick(const std::vector<std::string>& clips);
     void EnsureSources();
     eng::TweenRef _fade;
-    std::string _pending;  // the clip a running fade switches to
 };
 
 }  // namespace m2

@@ -50,6 +50,9 @@ protected:
         m2::GameSettings s;
         s.Mode = mode == m2::UiMode::Tests ? "tests" : mode == m2::UiMode::Dev ? "dev" : "prod";
         s.Locale = "en";
+        // Whatever the shipped content holds, these tests play 22 levels (their own file sets
+        // the levels 1 to 3, 21 and 22).
+        s.LevelsLimit = 22;
         return s;
     }
     // A new engine on the same storage; the running game goes first.

@@ -98,6 +98,9 @@ TEST_F(ShippedContentTest, EveryLocaleKeyTheGameUsesIsInBothLanguages) {
         for (const auto* lots : {&meta.BigShopLots, &meta.SmallShopLots, &meta.MovesBuy})
             for (const auto& lot : *lots)
                 if (!lot.IapId.empty()) keys.insert("shop." + lot.IapId);
+        // The offers' lots carry their headers the same way.
+        for (const auto* offer : {&meta.FirstOfferEvent, &meta.SpecialOfferEvent})
+            if (*offer && (*offer)->Lot && !(*offer)->Lot->IapId.empty()) keys.insert("shop." + (*offer)->Lot->IapId);
         std::vector<std::string> named = meta.AwailableBoostersIds;
         named.insert(named.end(), meta.AwailablePrelevelBombsIds.begin(), meta.AwailablePrelevelBombsIds.end());
         named.insert(named.end(), meta.AwailableChestRewardIds.begin(), meta.AwailableChestRewardIds.end());

@@ -56,13 +56,18 @@ TEST_F(StartUpTest, TheCameraShowsNinePointSixUnitsAcrossOnAnyScreen) {
 }
 
 TEST_F(StartUpTest, LevelsLimitCapsTheReleasedLevelsOnlyDownwards) {
-    for (auto [limit, released] : {std::pair{0, 22}, std::pair{3, 3}, std::pair{200, 22}}) {
+    auto released = [this](int limit) {
         GameSettings s = Settings(UiMode::Prod);
         s.LevelsLimit = limit;
         Relaunch(s);
-        EXPECT_EQ(Cfg().Meta.ReleaseLevelsCount, released) << limit;
-        EXPECT_EQ(G().Ui().Main->Levels(), released);
-    }
+        EXPECT_EQ(G().Ui().Main->Levels(), Cfg().Meta.ReleaseLevelsCount) << limit;
+        return Cfg().Meta.ReleaseLevelsCount;
+    };
+    // Without a limit every level file counts: the shipped ones under these tests' own.
+    const int all = released(0);
+    EXPECT_GE(all, 22);
+    EXPECT_EQ(released(3), 3);
+    EXPECT_EQ(released(all + 100), all);
 }
 
 TEST_F(StartUpTest, AnExceptionInAFrameTaskIsLoggedWithWhereItHappenedAndTheGameGoesOn) {

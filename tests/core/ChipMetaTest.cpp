@@ -81,7 +81,12 @@ TEST(ChipMetaTest, BombIdsSplitIntoSubtypeAndKind) {
     m.Id = "odd";
     m.Subtype = "nounderscore";
     EXPECT_EQ(m.GetBombSubtype(), "nounderscore");
-    EXPECT_NE(ErrorOf([&] { m.GetBombType(); }).find("odd"), std::string::npos);
+    try {
+        m.GetBombType();
+        ADD_FAILURE() << "a bomb without a kind has no bomb type";
+    } catch (const std::out_of_range& e) {
+        EXPECT_EQ(std::string(e.what()), "ChipMeta odd: bomb Subtype \"nounderscore\" has no kind after an underscore");
+    }
 }
 
 TEST(ChipMetaTest, FreshImageIsTheOneForTheFullCount) {

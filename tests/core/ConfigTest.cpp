@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,19 +18,51 @@ namespace {
 class ConfigTest : public coretest::ConfigFixture {};
 
 TEST_F(ConfigTest, EachPresentationModeReadsItsOwnFolder) {
-    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 120);
+    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 3);
     EXPECT_EQ(SaveLoad::ConfigFolder(), "v2/Configs/");
     GameMode::Set(UiMode::Prod);
     EXPECT_EQ(SaveLoad::ConfigFolder(), "v/Configs/");
-    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 40);
+    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 1);
     EXPECT_EQ(InitConfig().LoadGameplayLevel()->RestrictionValue, 15);
     GameMode::Set(UiMode::Dev);
-    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 40);
+    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 1);
 }
 
 TEST_F(ConfigTest, LevelsLimitOnlyLowersTheReleasedCount) {
-    for (auto [limit, expected] : {std::pair{0, 120}, std::pair{-5, 120}, std::pair{30, 30}, std::pair{200, 120}})
+    for (auto [limit, expected] : {std::pair{0, 3}, std::pair{-5, 3}, std::pair{2, 2}, std::pair{200, 3}})
         EXPECT_EQ(InitConfig(limit).Meta.ReleaseLevelsCount, expected) << "limit " << limit;
+}
+
+TEST_F(ConfigTest, TheReleasedLevelsAreTheLevelFilesNumberedFromOneWithoutAGap) {
+    auto warnings = [this] {
+        std::vector<std::string> out;
+        for (const auto& [level, text] : LogEntries())
+            if (level == eng::LogLevel::Warning) out.push_back(text);
+        return out;
+    };
+    // The economy file's figure agrees with the three files of the folder: nothing to say.
+    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 3);
+    EXPECT_TRUE(warnings().empty());
+
+    // Two more files release two more levels; the figure written by hand is only compared.
+    Overlay("v2/Configs/Levels/0004.json", "{}");
+    Overlay("v2/Configs/Levels/0005.json", "{}");
+    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 5);
+    EXPECT_THAT(warnings(), ::testing::ElementsAre("v2/Configs/meta.json: ReleaseLevelsCount is 3, v2/Configs/Levels holds levels 1 to 5; 5 "
+                                                   "are released"));
+
+    // After a gap, and under a name the game never asks for, a file is never played.
+    Overlay("v2/Configs/Levels/0007.json", "{}");
+    Overlay("v2/Configs/Levels/6.json", "{}");
+    Overlay("v2/Configs/Levels/notes.json", "{}");
+    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 5);
+    EXPECT_THAT(warnings(), ::testing::IsSupersetOf({"v2/Configs/Levels/0007.json is never played: the levels end at 0005.json",
+                                                     "v2/Configs/Levels/6.json is never played: the levels end at 0005.json"}));
+
+    // A figure that cannot be right changes nothing either.
+    GameMode::Set(UiMode::Prod);
+    Overlay("v/Configs/meta.json", R"({"ReleaseLevelsCount": -1})");
+    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 1);
 }
 
 TEST_F(ConfigTest, CatalogueKeepsFileOrderAndDerivedValues) {
@@ -84,6 +117,10 @@ TEST_F(ConfigTest, MalformedCataloguesNameTheFileAndPlace) {
 
     Overlay("v2/Configs/chips_meta.json", R"({"red": {"Type": "chip", "NeedMatchCount": "one"}})");
     EXPECT_EQ(ErrorOf([&] { InitConfig(); }), "v2/Configs/chips_meta.json: red.NeedMatchCount: expected a whole number, found string");
+
+    // A bomb whose Subtype names no kind is refused at load, not when it goes off.
+    Overlay("v2/Configs/chips_meta.json", R"({"red": {"Type": "chip"}, "mine": {"Type": "bomb", "Subtype": "mine"}})");
+    EXPECT_EQ(ErrorOf([&] { InitConfig(); }), "v2/Configs/chips_meta.json: mine: bomb Subtype \"mine\" has no kind after an underscore");
 
     Overlay("v2/Configs/chips_meta.json", "{}");
     Overlay("v2/Configs/meta.json", R"({"WinsInRowReward": {"one": []}})");

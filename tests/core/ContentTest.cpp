@@ -186,6 +186,14 @@ TEST_P(ContentTest, EveryIdOfTheShippedConfigurationResolves) {
     EXPECT_TRUE(Clean()) << Problems();
 }
 
+TEST_P(ContentTest, BothFoldersReleaseTheSameLevelsAndTheEconomyFileSaysHowMany) {
+    const int released = Load().Meta.ReleaseLevelsCount;
+    GameMode::Set(GetParam() == UiMode::Tests ? UiMode::Prod : UiMode::Tests);
+    EXPECT_EQ(Load().Meta.ReleaseLevelsCount, released);
+    // The count comes from the level files; the figure of meta.json agrees, so nothing is said.
+    for (const auto& [level, text] : LogEntries()) EXPECT_NE(level, eng::LogLevel::Warning) << text;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFolders, ContentTest, ::testing::Values(UiMode::Prod, UiMode::Tests),
                          [](const auto& c) { return c.param == UiMode::Tests ? std::string("v2") : std::string("v"); });
 

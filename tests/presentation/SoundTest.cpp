@@ -197,15 +197,43 @@ TEST_F(SoundTest, CrossFadeVolumesOverTime) {
     EXPECT_FLOAT_EQ(sound->Music->Volume(), 0.8f);
 }
 
-TEST_F(SoundTest, GoingBackToThePlayingTrackDuringAFadeStaysOnIt) {
-    sound->PlayMusic("map_music");
-    sound->ChangeMusic(sound->gameplay_music[0]);
-    Runner().RunFor(0.2);
-    EXPECT_EQ(sound->MusicTarget(), "gameplay_music_1");
-    sound->ChangeMusic("map_music");
-    Runner().RunFor(2);
-    EXPECT_EQ(sound->Music->Clip(), "map_music");
-    EXPECT_FLOAT_EQ(sound->Music->Volume(), 0.8f);
+TEST_F(SoundTest, AChangeDuringAFadeIsComparedWithWhatTheMusicSourcePlays) {
+    struct Case {
+        const char* Name;
+        double At;           // seconds into the short fade from map_music to gameplay_music_1
+        const char* Second;  // the second change
+        const char* Ends;    // the track the music ends on
+        double SwitchesAt;   // when the source last took that track
+    };
+    const Case cases[] = {
+        // The source still plays map_music: the fade under way goes on to its own track.
+        {"back to the source's track while fading out", 0.2, "map_music", "gameplay_music_1", 0.5},
+        // Not the source's track: a fresh fade-out from the volume reached (0.48 over 0.5 s).
+        {"the same new track again while fading out", 0.2, "gameplay_music_1", "gameplay_music_1", 0.7},
+        {"a third track while fading out", 0.2, "WinJungle", "WinJungle", 0.7},
+        {"the source's track while fading in", 0.6, "gameplay_music_1", "gameplay_music_1", 0.5},
+        {"the old track while fading in", 0.6, "map_music", "map_music", 1.1},
+    };
+    for (const Case& c : cases) {
+        sound->PlayMusic("map_music");
+        sound->ChangeMusic("gameplay_music_1");
+        double t = 0, switched = -1;
+        std::string last = sound->Music->Clip();
+        auto run = [&](double until) {
+            for (; t < until - 1e-6; t += 1.0 / 60) {
+                Step();
+                if (sound->Music->Clip() != last && sound->Music->Clip() == c.Ends) switched = t + 1.0 / 60;
+                last = sound->Music->Clip();
+            }
+        };
+        run(c.At);
+        sound->ChangeMusic(c.Second);
+        run(3);
+        EXPECT_EQ(sound->Music->Clip(), c.Ends) << c.Name;
+        EXPECT_NEAR(switched, c.SwitchesAt, 0.04) << c.Name;
+        EXPECT_FLOAT_EQ(sound->Music->Volume(), 0.8f) << c.Name;
+        EXPECT_TRUE(sound->Music->IsPlaying()) << c.Name;
+    }
 }
 
 TEST_F(SoundTest, ChangeMusicToAListPicksOneOfIt) {
