@@ -177,6 +177,19 @@ TEST(StoredRecordsTest, AProfileWithEveryFieldSetComesBackUnchanged) {
     "LastStartId": 2,
     "TargetsCollected": 9,
     "RewardCollected": true
+  },
+  "PendingPurchase": {
+    "Rewards": [
+      {
+        "Id": "coins",
+        "Count": 1000
+      }
+    ],
+    "Cost": {
+      "Id": "usd",
+      "Count": 199
+    },
+    "IapId": "coins_1000"
   }
 })";
     EXPECT_EQ(ToJsonText(ParseJson<ProfileData>(profile, "profile.json"), true), profile);
