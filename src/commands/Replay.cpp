@@ -68,6 +68,7 @@ ReplaySession::ReplaySession(const ReplayOptions& options, const AppOptions& app
     engineOptions.Looks = options.Looks;
     _engine = std::make_unique<eng::Engine>(std::move(engineOptions));
     _runner = std::make_unique<eng::HeadlessRunner>(*_engine, static_cast<float>(options.Step));
+    _engine->SetFrameSkipping(options.SkipFrames);
     // The sounds are kept in the play's events: the silent backend must not also keep every one
     // of them, which piled up over the thousands of plays the simulator runs on one session.
     if (auto* silent = dynamic_cast<eng::SilentAudio*>(&_engine->Audio())) silent->Record = false;
@@ -412,6 +413,8 @@ void AddReplayCommand(CLI::App& app, const AppOptions& options, CommandRunner& r
     cmd->add_flag("--strict", opts->Strict, "Exit with 1 when a tap of the script falls off the board or on a hole (it is warned about either way)");
     auto noLooks = std::make_shared<bool>(false);
     cmd->add_flag("--no-looks", *noLooks, "Leave out the work done only for the looks, as the simulator does (the play is the same)");
+    cmd->add_flag("--skip-frames", opts->SkipFrames,
+                  "With --no-looks: jump over the frames in which nothing can happen, as the simulator does (the play is the same)");
     cmd->callback([opts, mode, noLooks, &options, &run] {
         opts->Looks = !*noLooks;
         opts->Mode = *mode == "dev" ? UiMode::Dev : *mode == "prod" ? UiMode::Prod : UiMode::Tests;

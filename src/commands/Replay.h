@@ -56,6 +56,8 @@ struct ReplayOptions {
     // False: the play's sounds, assemblies and explosions are not kept as events (the simulator
     // counts one sound and needs no more).
     bool KeepEvents = true;
+    // Without the looks: jump over frames in which nothing can happen (eng::Engine::SetFrameSkipping).
+    bool SkipFrames = false;
 };
 
 // One level on its own headless engine: the presentation, the gameplay screen, the board and its

@@ -112,6 +112,7 @@ void AddSimCommand(CLI::App& app, const AppOptions& options, CommandRunner& run)
         SimOptions Sim;
         std::string Level, Levels, Mode = "tests", Policy = "smart", Jsonl, Shard;
         bool Json = false;
+        bool EveryFrame = false;
     };
     auto args = std::make_shared<Args>();
     auto* cmd = app.add_subcommand("sim", "Play levels headless with a bot many times and report how hard they are");
@@ -135,6 +136,7 @@ void AddSimCommand(CLI::App& app, const AppOptions& options, CommandRunner& run)
         ->capture_default_str();
     cmd->add_option("--jsonl", args->Jsonl, "Write one JSON line per play to this file")->type_name("FILE");
     cmd->add_flag("--json", args->Json, "Print one JSON object instead of the readable report");
+    cmd->add_flag("--every-frame", args->EveryFrame, "Run every frame, even those in which nothing can happen (the plays are the same)");
     cmd->add_option("--shard", args->Shard,
                     "Play only the K-th of N disjoint slices of the run's plays (1 <= K <= N); `match2 sim-merge` adds the "
                     "shards' --json reports up to the report of the whole run")
@@ -143,6 +145,7 @@ void AddSimCommand(CLI::App& app, const AppOptions& options, CommandRunner& run)
     cmd->callback([args, &options, &run] {
         run = [args, &options] {
             SimOptions o = args->Sim;
+            o.SkipFrames = !args->EveryFrame;
             o.Mode = args->Mode == "dev" ? UiMode::Dev : args->Mode == "prod" ? UiMode::Prod : UiMode::Tests;
             o.Policy = *ParseSimPolicy(args->Policy);
             try {

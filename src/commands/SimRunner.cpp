@@ -47,6 +47,7 @@ ReplayOptions SessionOptions(const SimOptions& options, const std::string& level
     o.SettleLimit = options.SettleLimit;
     o.Looks = options.Looks;
     o.KeepEvents = false;
+    o.SkipFrames = options.SkipFrames;
     return o;
 }
 

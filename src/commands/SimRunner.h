@@ -40,6 +40,8 @@ struct SimOptions {
     int MaxTaps = 1000;
     // Nobody sees the plays: effect sprites, particles and fades are left out (the plays are the same).
     bool Looks = false;
+    // Jump over the frames in which nothing can happen (without the looks only; the plays are the same).
+    bool SkipFrames = true;
     // Keep every play's own record (taps, targets left) in SimRun::Plays; without it a run keeps
     // only the counts of each level and its failed plays, whatever the number of plays.
     bool KeepPlays = true;

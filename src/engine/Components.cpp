@@ -298,6 +298,29 @@ void Animator::Tick(float dt, float) {
     if (_playing.empty()) GetEngine().RemoveTicker(this);
 }
 
+int Animator::QuietTicks(float dt, int limit) const {
+    // A tick is quiet while no clip reaches its next event or its end.
+    int quiet = limit;
+    for (const PlayingClip& p : _playing) {
+        const Clip& clip = _clips[p.clip].second;
+        const float next = p.nextEvent < clip.Events.size() ? clip.Events[p.nextEvent].first : clip.Duration;
+        float t = p.time;
+        int n = 0;
+        while (n < quiet) {
+            t += dt;
+            if (t >= next) break;
+            ++n;
+        }
+        quiet = n;
+    }
+    return quiet;
+}
+
+void Animator::SkipTicks(int n, float dt) {
+    for (PlayingClip& p : _playing)
+        for (int i = 0; i < n; ++i) p.time += dt;
+}
+
 bool SkeletonAnimation::SetSkin(const std::string& skin) {
     _skin = skin;
     if (!Data) return false;
@@ -328,6 +351,26 @@ bool SkeletonAnimation::AddAnimation(const std::string& name, bool loop, float d
         _queue.push_back({name, loop, delay});
     }
     return true;
+}
+
+int SkeletonAnimation::QuietTicks(float dt, int limit) const {
+    if (_current.empty() || !Data) return 0;
+    const auto it = Data->Animations.find(_current);
+    if (it == Data->Animations.end()) return 0;
+    const auto& anim = it->second;
+    float t = _time;
+    for (int n = 0; n < limit; ++n) {
+        const float prev = t;
+        t += dt * TimeScale;
+        if (t >= anim.Duration) return n;
+        for (const auto& [at, ev] : anim.Events)
+            if ((at > prev && at <= t) || (at == 0 && prev < 0 && t >= 0)) return n;
+    }
+    return limit;
+}
+
+void SkeletonAnimation::SkipTicks(int n, float dt) {
+    for (int i = 0; i < n; ++i) _time += dt * TimeScale;
 }
 
 void SkeletonAnimation::Tick(float dt, float) {

@@ -216,6 +216,8 @@ public:
     bool Playing() const;
 
     void Tick(float dt, float unscaledDt) override;
+    int QuietTicks(float dt, int limit) const override;
+    void SkipTicks(int n, float dt) override;
 
 private:
     struct PlayingClip {
@@ -265,6 +267,8 @@ public:
     float Time() const { return _time; }
 
     void Tick(float dt, float unscaledDt) override;
+    int QuietTicks(float dt, int limit) const override;
+    void SkipTicks(int n, float dt) override;
 
 private:
     struct Queued {

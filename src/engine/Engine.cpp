@@ -95,6 +95,8 @@ void Engine::Step(float dt) {
     _time += _dt;
     // A tap starts its task in the input phase: its waits count from this frame, as for any task.
     _tasks->BeginFrame(_frame, _time, _unscaledTime);
+    bool quiet = _skipping && _input.Pending() == 0 && _hooks.empty();
+    const uint64_t taskActivity = _tasks->Activity(), tweenActivity = _tweens->Activity();
 
     _input.Dispatch(_root);
 
@@ -111,6 +113,7 @@ void Engine::Step(float dt) {
     for (size_t i = 0; i < n; ++i) {
         TickEntry e = _tickers[i];
         if (!e.owner.Alive() || !e.component->_ticking) continue;
+        if (quiet && e.component->QuietTicks(_dt, 1) == 0) quiet = false;
         e.component->Tick(_dt, _unscaledDt);
     }
     std::erase_if(_tickers, [](const TickEntry& e) {
@@ -121,7 +124,40 @@ void Engine::Step(float dt) {
     });
 
     _objects->Purge();
+    _lastQuiet = quiet && taskActivity == _tasks->Activity() && tweenActivity == _tweens->Activity();
     tCurrent = prev;
+}
+
+int Engine::QuietFramesAhead(float dt, int limit) const {
+    if (!_skipping || !_lastQuiet || limit <= 0 || !_hooks.empty() || _input.Pending() > 0) return 0;
+    if (dt < 0) dt = 0;
+    const float scaled = dt * TimeScale;
+    // The cheapest askers first: most frames of a turn are not quiet for long.
+    int quiet = limit;
+    for (const TickEntry& e : _tickers) {
+        if (e.owner.Alive() && e.component->_ticking) quiet = std::min(quiet, e.component->QuietTicks(scaled, quiet));
+        if (quiet == 0) return 0;
+    }
+    quiet = _tweens->QuietFrames(scaled, dt, quiet);
+    if (quiet > 0) quiet = _tasks->QuietFrames(scaled, dt, quiet);
+    return quiet;
+}
+
+void Engine::SkipQuietFrames(int n, float dt) {
+    if (n <= 0) return;
+    if (dt < 0) dt = 0;
+    for (int i = 0; i < n; ++i) {
+        ++_frame;
+        _unscaledDt = dt;
+        _dt = dt * TimeScale;
+        _unscaledTime += _unscaledDt;
+        _time += _dt;
+    }
+    _tasks->BeginFrame(_frame, _time, _unscaledTime);
+    _tweens->SkipQuietFrames(n, _dt, _unscaledDt);
+    for (const TickEntry& e : _tickers)
+        if (e.owner.Alive() && e.component->_ticking) e.component->SkipTicks(n, _dt);
+    _skipped += static_cast<uint64_t>(n);
 }
 
 TaskRef DelayCall(GameObject* owner, double seconds, std::function<void()> fn) {

@@ -75,6 +75,23 @@ public:
     // See EngineOptions::Looks.
     bool ShowsLooks() const { return _looks; }
 
+    // Frame skipping, for a world nobody sees (ignored in one with looks). After a frame in
+    // which nothing happened (no input, no frame hook, no task started, resumed or ended, no
+    // tween made, started, ended or calling back, no animation event), the frames up to the next
+    // one in which something is due (a wait's end, a tween's start or end, an animation's event
+    // or end) can do nothing but move tweens and clocks along: SkipQuietFrames plays them at
+    // once, leaving the world exactly as stepping through them would. Anything that cannot say
+    // when it next needs a frame keeps every frame running.
+    void SetFrameSkipping(bool on) { _skipping = on && !_looks; }
+    bool SkipsFrames() const { return _skipping; }
+    // How many of the coming frames of `dt` (at most `limit`) nothing can happen in; 0 unless
+    // frame skipping is on and the last frame was quiet.
+    int QuietFramesAhead(float dt, int limit) const;
+    // Plays `n` frames of `dt` that QuietFramesAhead allowed: the frame count, the clocks,
+    // tweens and animations advance as n Steps would.
+    void SkipQuietFrames(int n, float dt);
+    uint64_t SkippedFrames() const { return _skipped; }
+
     GameObject* Root() { return _root; }
     // A new object under `parent` (the scene root when null).
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
@@ -137,6 +154,9 @@ private:
     float _dt = 0, _unscaledDt = 0;
     uint64_t _frame = 0;
     bool _looks = true;
+    bool _skipping = false;
+    bool _lastQuiet = false;  // the last frame did nothing but move tweens and clocks along
+    uint64_t _skipped = 0;
     Engine* _previous = nullptr;
 };
 

@@ -55,6 +55,12 @@ public:
     virtual void OnDestroy() {}
     // Per-frame advance in the tween phase, for components registered with Engine::AddTicker.
     virtual void Tick(float /*dt*/, float /*unscaledDt*/) {}
+    // For skipping frames in a world nobody sees: how many of the next ticks (at most `limit`)
+    // would only advance this component's clock, changing nothing anyone else can see; 0 (the
+    // default) when the next tick may do more, or the component cannot tell.
+    virtual int QuietTicks(float /*dt*/, int /*limit*/) const { return 0; }
+    // Advances the clock by `n` such ticks, exactly as n calls of Tick would.
+    virtual void SkipTicks(int /*n*/, float /*dt*/) {}
 
 private:
     friend class GameObject;

@@ -135,6 +135,7 @@ TaskRef Scheduler::Start(GameObject* owner, Task task) {
 void Scheduler::Resume(uint32_t slot) {
     State* st = _slots[slot].get();
     if (!st->alive || st->running) return;
+    ++_activity;
     st->wait = WaitKind::None;
     st->condition = nullptr;
     st->running = true;
@@ -150,6 +151,7 @@ void Scheduler::Resume(uint32_t slot) {
 
 void Scheduler::Finish(uint32_t slot, bool normalEnd) {
     State* st = _slots[slot].get();
+    ++_activity;
     if (normalEnd && st->handle.promise().error) {
         const GameObject* owner = st->hasOwner ? st->owner.Get() : nullptr;
         Log::Exception(Describe(st->handle.promise().error),
@@ -245,6 +247,31 @@ void Scheduler::Compact() {
         else _free.push_back(slot);
     }
     _order.resize(w);
+}
+
+int Scheduler::QuietFrames(float gameStep, float unscaledStep, int limit) const {
+    int quiet = limit;
+    for (uint32_t slot : _order) {
+        const State* st = _slots[slot].get();
+        if (!st->alive || st->running) continue;
+        double t;
+        float step;
+        switch (st->wait) {
+            case WaitKind::Frame: return 0;
+            case WaitKind::Seconds: t = _gameTime, step = gameStep; break;
+            case WaitKind::Realtime: t = _unscaledTime, step = unscaledStep; break;
+            default: continue;  // waits for something to happen
+        }
+        // The first coming frame whose clock reaches the wait's end, as RunFrame tests it.
+        int n = 0;
+        for (; n < quiet; ++n) {
+            t += step;
+            if (t + kTimeEpsilon >= st->waitUntil) break;
+        }
+        quiet = n;
+        if (quiet == 0) return 0;
+    }
+    return quiet;
 }
 
 size_t Scheduler::RunningCount() const {

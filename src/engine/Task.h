@@ -175,6 +175,14 @@ public:
     double GameTime() const { return _gameTime; }
     double UnscaledTime() const { return _unscaledTime; }
     uint64_t StartedCount() const { return _started; }
+    // Moves whenever a task is started, resumed or ends: a frame in which it stays put changed
+    // nothing a waiting task can see.
+    uint64_t Activity() const { return _activity; }
+    // For skipping frames: how many of the coming frames (at most `limit`) resume no task, the
+    // clocks moving by these steps a frame as the engine adds them up. Valid only after a frame in which Activity()
+    // stayed put: a task waiting for a condition or for another task then waits until something
+    // happens, which only a frame that resumes a task, a tween's or an animation's event can do.
+    int QuietFrames(float gameStep, float unscaledStep, int limit) const;
 
 private:
     friend class TaskRef;
@@ -219,6 +227,7 @@ private:
     uint64_t _frame = 0;
     double _gameTime = 0, _unscaledTime = 0;
     uint64_t _started = 0;
+    uint64_t _activity = 0;
 };
 
 }  // namespace eng

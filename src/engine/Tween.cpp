@@ -181,6 +181,7 @@ TweenRef TweenManager::Make(TweenProp prop, GameObject* target, void* component,
     d.duration = duration < 0 ? 0 : duration;
     _order.push_back(slot);
     ++_created;
+    ++_activity;
     return TweenRef(this, slot, d.gen);
 }
 
@@ -358,6 +359,7 @@ void TweenManager::Apply(Data& d, float t, int cycle) {
 }
 
 bool TweenManager::Goto(uint32_t slot, double pos) {
+    ++_activity;
     Data* d = _slots[slot].get();
     uint32_t gen = d->gen;
     if (!d->started) {
@@ -468,6 +470,7 @@ void TweenManager::SequenceGoto(Data& seq, double prevLocal, double local, int c
 void TweenManager::Release(uint32_t slot, bool fireKill) {
     Data* d = _slots[slot].get();
     if (!d->alive) return;
+    ++_activity;
     d->alive = false;
     ++d->gen;
     auto onKill = std::move(d->onKill);
@@ -547,6 +550,44 @@ void TweenManager::Update(float dt, float unscaledDt) {
             else _free.push_back(slot);
         }
         _order.resize(w);
+    }
+}
+
+int TweenManager::QuietFrames(float dt, float unscaledDt, int limit) const {
+    int quiet = limit;
+    for (uint32_t slot : _order) {
+        const Data* d = _slots[slot].get();
+        if (!d->alive || d->inSequence || d->paused) continue;
+        if (!TargetAlive(*d)) return 0;
+        const bool moving = MovesAlong(*d);
+        if (!moving && (d->started || (!_looks && LooksOnly(*d)))) return 0;
+        // The frame in which Update would start it (its delay is over) or end it, as Update
+        // adds the steps up.
+        const float step = d->unscaled ? unscaledDt : dt;
+        const double end = moving ? static_cast<double>(d->duration) - 1e-9 : 0;
+        double elapsed = d->elapsed;
+        int n = 0;
+        for (; n < quiet; ++n) {
+            elapsed += step;
+            const double pos = elapsed - d->delay;
+            if (moving ? !(pos < end) : pos >= 0) break;
+        }
+        quiet = n;
+        if (quiet == 0) return 0;
+    }
+    return quiet;
+}
+
+void TweenManager::SkipQuietFrames(int n, float dt, float unscaledDt) {
+    for (uint32_t slot : _order) {
+        Data* d = _slots[slot].get();
+        if (!d->alive || d->inSequence || d->paused) continue;
+        const float step = d->unscaled ? unscaledDt : dt;
+        for (int i = 0; i < n; ++i) d->elapsed += step;
+        if (!MovesAlong(*d)) continue;
+        const double pos = d->elapsed - d->delay;
+        d->position = pos;
+        Apply(*d, static_cast<float>(pos / d->duration), 0);
     }
 }
 

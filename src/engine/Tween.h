@@ -117,6 +117,16 @@ public:
     // True while a tween that will end by itself is playing (infinite loops aside).
     bool AnyFiniteRunning() const;
     uint64_t CreatedCount() const { return _created; }
+    // Moves whenever a tween is made, released, starts, ends, is moved by Goto or could call
+    // back: a frame in which it stays put did nothing but move started tweens along.
+    uint64_t Activity() const { return _activity; }
+    // For skipping frames: how many of the coming frames (at most `limit`) would only move
+    // started tweens along, none of them starting, ending or calling back; 0 while a tween that
+    // cannot say so (a sequence, loops, a float setter, a per-frame callback) is playing.
+    int QuietFrames(float dt, float unscaledDt, int limit) const;
+    // Plays `n` such frames at once: each tween's clock advances as n updates would advance it,
+    // and each moved tween is applied once where the last of them leaves it.
+    void SkipQuietFrames(int n, float dt, float unscaledDt);
 
 private:
     friend class TweenRef;
@@ -165,6 +175,11 @@ private:
     bool TargetAlive(const Data& d) const;
     // A finite tween of a looks property (or a sequence of them) that no callback listens to.
     bool LooksOnly(const Data& d) const;
+    // A started single-cycle tween that Update only moves until its end (its fast path).
+    static bool MovesAlong(const Data& d) {
+        return d.started && d.loops == 1 && d.prop != TweenProp::Sequence && d.prop != TweenProp::Float && !d.onUpdate &&
+               d.duration > 0;
+    }
     void Capture(Data& d);
     void Apply(Data& d, float progress, int cycle);
     float CycleDuration(const Data& d) const;
@@ -181,6 +196,7 @@ private:
     bool _needsCompact = false;
     uint64_t _created = 0;
     bool _looks = true;
+    uint64_t _activity = 0;
 };
 
 }  // namespace eng

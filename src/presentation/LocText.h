@@ -22,6 +22,11 @@ public:
     void OnAttach() override;
     void OnDestroy() override;
     void Tick(float dt, float unscaledDt) override;
+    // Quiet while shown and up to date, or hidden, as the object still is.
+    int QuietTicks(float, int limit) const override {
+        const bool shown = Owner()->ActiveInHierarchy();
+        return shown == Active && (!Active || Updated) ? limit : 0;
+    }
 
 private:
     void OnLangChanged();

@@ -57,6 +57,10 @@ public:
 
     void OnAttach() override;
     void Tick(float dt, float unscaledDt) override;
+    // Quiet until something is shown, hidden or re-parented (which only a busy frame does).
+    int QuietTicks(float, int limit) const override {
+        return _looked && _changes == eng::GameObject::HierarchyChanges() ? limit : 0;
+    }
 
 private:
     bool _shown = false;

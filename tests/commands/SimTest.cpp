@@ -498,9 +498,9 @@ TEST_F(SimTest, LevelsOfAFolderOnDiskOrInThePackagedConfiguration) {
 // The default step is chosen so that plays come out as at 1/60 s: the same board, moves,
 // targets, score and stars after every tap, on shipped levels of both configuration folders.
 // The simulator leaves out the looks and may be given a larger step: neither may change a play.
-// Without the looks every tap leaves the board, the targets and the events (sounds, assemblies,
-// explosions, in their order) as the game's own 1/60 s with its looks does; at a larger step the
-// boards stay the same.
+// Without the looks, and skipping the frames in which nothing can happen, every tap leaves the
+// board, the targets and the events (sounds, assemblies, explosions, in their order) as the
+// game's own 1/60 s with its looks does; at a larger step the boards stay the same.
 TEST_F(SimTest, WithoutTheLooksAndAtLargerStepsShippedLevelsPlayAsTheGameDoes) {
     EXPECT_DOUBLE_EQ(kSimDefaultStep, 1.0 / 60.0);
     EXPECT_FALSE(SimOptions{}.Looks);
@@ -508,8 +508,10 @@ TEST_F(SimTest, WithoutTheLooksAndAtLargerStepsShippedLevelsPlayAsTheGameDoes) {
         const auto levels = ShippedLevels(folder);
         ASSERT_FALSE(levels.empty());
         for (size_t i = 0; i < levels.size(); i += 5) {
-            auto play = [&](double step, bool looks, bool events, std::vector<std::pair<int, int>>& taps, bool choose) {
+            auto play = [&](double step, bool looks, bool events, std::vector<std::pair<int, int>>& taps, bool choose,
+                            bool skip = false) {
                 ReplayOptions r;
+                r.SkipFrames = skip;
                 r.LevelFile = levels[i];
                 r.Mode = mode;
                 r.Seed = 11;
@@ -536,12 +538,16 @@ TEST_F(SimTest, WithoutTheLooksAndAtLargerStepsShippedLevelsPlayAsTheGameDoes) {
                 const auto* audio = dynamic_cast<const eng::SilentAudio*>(&s.Engine().Audio());
                 EXPECT_TRUE(audio && audio->History.empty());
                 EXPECT_FALSE(s.Events().empty());
+                // Frame skipping jumps over most of a turn's frames.
+                EXPECT_EQ(s.Engine().SkippedFrames() > s.Engine().FrameCount() / 4, skip) << s.Engine().SkippedFrames();
                 return out;
             };
             std::vector<std::pair<int, int>> taps;
             const auto game = play(1.0 / 60.0, true, true, taps, true);
             EXPECT_FALSE(game.empty()) << levels[i];
-            EXPECT_EQ(play(kSimDefaultStep, false, true, taps, false), game) << levels[i];
+            // As the simulator plays: no looks, skipping the frames in which nothing can happen.
+            EXPECT_TRUE(SimOptions{}.SkipFrames);
+            EXPECT_EQ(play(kSimDefaultStep, false, true, taps, false, true), game) << levels[i];
             const auto boards = play(1.0 / 60.0, true, false, taps, false);
             EXPECT_EQ(play(0.05, false, false, taps, false), boards) << levels[i];
         }

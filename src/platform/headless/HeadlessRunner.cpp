@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessRunner.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -10,13 +11,25 @@ bool HeadlessRunner::RunUntil(const std::function<bool()>& condition, double max
     for (long i = 0; i < frames; ++i) {
         Frame();
         if (condition()) return true;
+        // Frames in which nothing can happen leave the condition as it is.
+        i += SkipQuiet(frames - i - 1);
     }
     return false;
 }
 
 void HeadlessRunner::RunFor(double seconds) {
     long frames = static_cast<long>(std::ceil(seconds / _step - 1e-9));
-    for (long i = 0; i < frames; ++i) Frame();
+    for (long i = 0; i < frames; ++i) {
+        Frame();
+        i += SkipQuiet(frames - i - 1);
+    }
+}
+
+long HeadlessRunner::SkipQuiet(long left) {
+    if (!_engine.SkipsFrames() || left <= 0) return 0;
+    const int n = _engine.QuietFramesAhead(_step, static_cast<int>(std::min<long>(left, kMaxSkip)));
+    _engine.SkipQuietFrames(n, _step);
+    return n;
 }
 
 void HeadlessRunner::Tap(Vec2 screen) {

@@ -35,6 +35,10 @@ public:
     Engine& GetEngine() { return _engine; }
 
 private:
+    // With the engine's frame skipping on: plays at once the coming frames (at most `left`) in
+    // which nothing can happen; returns how many.
+    long SkipQuiet(long left);
+    static constexpr long kMaxSkip = 600;
     Engine& _engine;
     float _step;
 };
