@@ -19,16 +19,6 @@ namespace {
 
 bool IsJson(const std::filesystem::path& p) { return p.extension() == ".json"; }
 
-// The console would interleave every play's log with the report; the plays' errors are
-// collected and reported with their plays instead.
-class QuietConsole {
-public:
-    QuietConsole() { eng::Log::SetConsoleEnabled(false); }
-    ~QuietConsole() { eng::Log::SetConsoleEnabled(true); }
-    QuietConsole(const QuietConsole&) = delete;
-    QuietConsole& operator=(const QuietConsole&) = delete;
-};
-
 }  // namespace
 
 std::vector<std::string> ListSimLevels(const std::string& dir, const std::string& configDir, UiMode mode, const AppOptions& app) {
@@ -57,6 +47,9 @@ std::vector<std::string> ListSimLevels(const std::string& dir, const std::string
     if (files.empty()) throw eng::Error("--levels " + dir + ": no level files there");
     return files;
 }
+
+QuietConsole::QuietConsole() { eng::Log::SetConsoleEnabled(false); }
+QuietConsole::~QuietConsole() { eng::Log::SetConsoleEnabled(true); }
 
 std::pair<int, int> ParseSimShard(const std::string& text) {
     const size_t slash = text.find('/');

@@ -11,6 +11,16 @@
 
 namespace m2 {
 
+// Keeps the plays' log off the console while it lives: it would interleave every play's log with
+// the report; the plays' errors are reported with their plays instead.
+class QuietConsole {
+public:
+    QuietConsole();
+    ~QuietConsole();
+    QuietConsole(const QuietConsole&) = delete;
+    QuietConsole& operator=(const QuietConsole&) = delete;
+};
+
 // The level files of a folder, sorted by name: a folder on disk, or else a folder inside the
 // configuration folder ("Levels"), the packaged one of the mode when `configDir` is empty.
 // An unknown or empty folder raises eng::Error naming it.

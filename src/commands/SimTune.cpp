@@ -11,6 +11,7 @@
 
 #include "commands/Replay.h"
 #include "commands/SimBot.h"
+#include "commands/SimCommand.h"
 #include "core/Json.h"
 #include "core/LevelMeta.h"
 #include "engine/Error.h"
@@ -26,15 +27,6 @@ std::string Percent(double v) {
     s << std::fixed << std::setprecision(1) << 100 * v << "%";
     return s.str();
 }
-
-// The console would interleave the plays' log with the table.
-class QuietConsole {
-public:
-    QuietConsole() { eng::Log::SetConsoleEnabled(false); }
-    ~QuietConsole() { eng::Log::SetConsoleEnabled(true); }
-    QuietConsole(const QuietConsole&) = delete;
-    QuietConsole& operator=(const QuietConsole&) = delete;
-};
 
 std::filesystem::path LevelFileOnDisk(const TuneOptions& options, const AppOptions& app) {
     namespace fs = std::filesystem;

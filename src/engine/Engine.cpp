@@ -84,15 +84,19 @@ void Engine::AddCanvas(Canvas* c) { _canvases.push_back(c); }
 
 void Engine::RemoveCanvas(Canvas* c) { std::erase(_canvases, c); }
 
-void Engine::Step(float dt) {
-    Engine* prev = tCurrent;
-    tCurrent = this;
+void Engine::AdvanceClocks(float dt) {
     if (dt < 0) dt = 0;
     ++_frame;
     _unscaledDt = dt;
     _dt = dt * TimeScale;
     _unscaledTime += _unscaledDt;
     _time += _dt;
+}
+
+void Engine::Step(float dt) {
+    Engine* prev = tCurrent;
+    tCurrent = this;
+    AdvanceClocks(dt);
     // A tap starts its task in the input phase: its waits count from this frame, as for any task.
     _tasks->BeginFrame(_frame, _time, _unscaledTime);
     bool quiet = _skipping && _input.Pending() == 0 && _hooks.empty();
@@ -145,14 +149,7 @@ int Engine::QuietFramesAhead(float dt, int limit) const {
 
 void Engine::SkipQuietFrames(int n, float dt) {
     if (n <= 0) return;
-    if (dt < 0) dt = 0;
-    for (int i = 0; i < n; ++i) {
-        ++_frame;
-        _unscaledDt = dt;
-        _dt = dt * TimeScale;
-        _unscaledTime += _unscaledDt;
-        _time += _dt;
-    }
+    for (int i = 0; i < n; ++i) AdvanceClocks(dt);
     _tasks->BeginFrame(_frame, _time, _unscaledTime);
     _tweens->SkipQuietFrames(n, _dt, _unscaledDt);
     for (const TickEntry& e : _tickers)

@@ -133,6 +133,9 @@ private:
         Component* component;
     };
 
+    // One frame's clocks and frame count, the same whether the frame is stepped or skipped.
+    void AdvanceClocks(float dt);
+
     std::unique_ptr<ObjectStore> _objects;
     std::unique_ptr<Scheduler> _tasks;
     std::unique_ptr<TweenManager> _tweens;
