@@ -197,7 +197,7 @@ void Match2Game::InitMeta() {
     ui::UiHierarhy& ui = *UiHierarhy;
     EpisodesSystem& episodes = MetaController.Episodes;
     episodes.CbShowEpisode = [&ui](const EpisodeInfo& ep) {
-        ui.MainScreen->ShowEpisode(ep.Bg, ep.Story);
+        ui.MainScreen->ShowEpisode(ep.Bg);
         ui.FrontCanvas->SetBg(ep.Bg);
         ui.UiChestOpen->SetBg(ep.Bg);
     };
@@ -215,7 +215,7 @@ void Match2Game::InitScreens() {
     ui::UiHierarhy& ui = *UiHierarhy;
     ui.MainScreen->Init(*Config);
     std::vector<ui::MapEpisode> chapters;
-    for (const EpisodeInfo& ep : MetaController.Episodes.Episodes) chapters.push_back({ep.StartLevel, ep.Bg});
+    for (const EpisodeInfo& ep : MetaController.Episodes.Episodes) chapters.push_back({ep.StartLevel, ep.Bg, ep.Story});
     ui.Main->Init(Config->Meta.ReleaseLevelsCount, chapters);
     ui.ShopScreen->Init(*Config);
     ui.GameplayShop->Init(*Config);

@@ -29,6 +29,10 @@ public:
     bool RaycastTarget = false;  // UI images: catch pointer events
     // Visible part of a filled image, 0..1 from the left (progress bars).
     float FillAmount = 1;
+    // The image fades in from transparent over this much of its height from its bottom edge
+    // (canvas pixels on the interface, world units in the world); 0: no fade. Pictures that
+    // meet one above the other blend this way.
+    float FadeBottom = 0;
 
     void SetSprite(const Sprite* sprite) {
         SpriteRef = sprite;

@@ -7,7 +7,6 @@
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "presentation/Loc.h"
-#include "ui/UiArt.h"
 #include "ui/UiMainMap.h"
 #include "ui/UiWidgets.h"
 
@@ -19,8 +18,6 @@ void UiMainScreen::Build() {
     Bg = MakeImage(o, "Bg", RectSpec::Fill(), "episode_bg_1");
     Map = MakeNode(o, "Main")->AddComponent<UiMainMap>();
     Map->Build();
-    Story = MakeImage(o, "Story", RectSpec::At(anchor::Top, {0, -250}, {300, 150}), {});
-    Story->Owner()->SetActive(false);
 
     // The side panels hold event icons one under another.
     LeftPanel = MakeNode(o, "LeftPanel", RectSpec{{0, 0.5f}, {0, 0.5f}, {110, 120}, {200, 900}});
@@ -140,12 +137,7 @@ eng::Task UiMainScreen::StarsToChest(int stars, int chestBefore) {
     RedrawChest();
 }
 
-void UiMainScreen::ShowEpisode(const std::string& bg, const std::string& story) {
-    SetImage(Bg, bg);
-    const bool hasStory = !story.empty() && UiArt::Has(GetEngine(), story);
-    if (hasStory) SetImage(Story, story);
-    Story->Owner()->SetActive(hasStory);
-}
+void UiMainScreen::ShowEpisode(const std::string& bg) { SetImage(Bg, bg); }
 
 void UiMainScreen::UpdateWinInRowCount(int count) {
     for (int i = 0; i < static_cast<int>(WinInRowItems.size()); ++i) WinInRowItems[i]->SetActive(i == count - 1);

@@ -19,7 +19,6 @@ class UiMainMap;
 class UiMainScreen : public eng::Component {
 public:
     eng::SpriteRenderer* Bg = nullptr;
-    eng::SpriteRenderer* Story = nullptr;
     UiMainMap* Map = nullptr;
     UiButton* PlayBtn = nullptr;
     eng::Text* PlayText = nullptr;
@@ -51,7 +50,8 @@ public:
     // one to the shown count (never beyond the cap).
     eng::Task StarsToChest(int stars, int chestBefore);
 
-    void ShowEpisode(const std::string& bg, const std::string& story);
+    // The chapter's picture behind the map (its story picture stands in the map itself).
+    void ShowEpisode(const std::string& bg);
     void UpdateWinInRowCount(int count);
     void UpdateWinInRowText(const std::string& time);
     void UpdateWinInRowActivity(bool isActive);

@@ -215,6 +215,18 @@ TEST_F(FlowTest, APopUpDueWhileAFingerIsDownOpensOnceItIsLifted) {
     EXPECT_TRUE(G().Ui().NoMoreHearts->IsOpen());
 }
 
+TEST_F(FlowTest, ALockedLevelOnTheMapSaysWhichWinOpensItAndTheNextLevelOpensThePreLevelPopUp) {
+    WriteProfile(R"({"LevelIndex": 2})");
+    StartGame(Settings(UiMode::Prod));
+    Click("MainScreen/Main/Scroll/Content/Nodes/Level5");
+    Step(2);
+    EXPECT_EQ(HintText(), "Win level 4 to open level 5");
+    EXPECT_FALSE(G().IsShown("PreLevel"));
+    Click("MainScreen/Main/Scroll/Content/Nodes/Level3");
+    WaitShown("PreLevel/Panel/PlayBtn");
+    EXPECT_FALSE(Game().LevelRunning());
+}
+
 TEST_F(FlowTest, PlayingFromTheMapSpendsOneHeart) {
     WriteProfile(R"({"LevelIndex": 2})");
     StartGame(Settings(UiMode::Tests));

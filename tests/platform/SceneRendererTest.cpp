@@ -183,6 +183,25 @@ TEST_F(SceneRendererTest, SlicedSpritesKeepTheirBordersAndFillShowsTheLeftPart) 
     }
 }
 
+TEST_F(SceneRendererTest, AFadedBottomRampsFromWhatIsBehindUpToTheFullPicture) {
+    auto* r = AddSprite(Solid("fading", kGreen), {0, 0, 0});
+    r->Size = {2, 2};
+    r->FadeBottom = 1;  // the lower half of the picture
+    auto& out = RenderAll();
+    // How far the pixel has gone from the background to the picture's green.
+    auto share = [&](float y) {
+        const auto p = ScreenOf({0, y, 0});
+        return (out.Pixel(p.x, p.y).g - kBackground.g) / static_cast<float>(kGreen.g - kBackground.g);
+    };
+    struct Case {
+        float Y, Share;
+    };
+    for (const Case& c : {Case{-0.95f, 0.05f}, Case{-0.75f, 0.25f}, Case{-0.5f, 0.5f}, Case{-0.25f, 0.75f}, Case{0.2f, 1}, Case{0.9f, 1}})
+        EXPECT_NEAR(share(c.Y), c.Share, 0.04) << "at y " << c.Y;
+    const auto below = ScreenOf({0, -1.1f, 0});
+    EXPECT_TRUE(Near(out.Pixel(below.x, below.y), kBackground));
+}
+
 TEST_F(SceneRendererTest, SlicesAndNeighbouringTilesMeetWithoutGaps) {
     eng::Sprite* plain = const_cast<eng::Sprite*>(Solid("plain", kWhite, 30));
     plain->BorderL = plain->BorderB = plain->BorderR = plain->BorderT = 10;

@@ -19,6 +19,7 @@
 #include "ui/UiConfirm.h"
 #include "ui/UiGameplayBoosters.h"
 #include "ui/UiGameplayScreen.h"
+#include "ui/UiGroupAlpha.h"
 #include "ui/UiHierarhy.h"
 #include "ui/UiMainMap.h"
 #include "ui/UiSettingsScreen.h"
@@ -131,7 +132,7 @@ TEST_F(ScreensTest, CheatLevelFieldTakesOnlyLevelsThatExist) {
 TEST_F(ScreensTest, MapMarksPassedCurrentAndLockedLevelsOverItsChapters) {
     UiHierarhy* ui = Build();
     UiMainMap* map = ui->Main;
-    map->Init(30, {{1, "episode_bg_1"}, {21, "episode_bg_2"}});
+    map->Init(30, {{1, "episode_bg_1", "episode_story_1"}, {21, "episode_bg_2", "episode_story_2"}});
     map->Redraw(4);
     EXPECT_EQ(map->Levels(), 30);
     auto sprite = [&](int level) { return map->Node(level)->GetComponent<eng::SpriteRenderer>()->SpriteName; };
@@ -139,17 +140,59 @@ TEST_F(ScreensTest, MapMarksPassedCurrentAndLockedLevelsOverItsChapters) {
     EXPECT_TRUE(map->Node(4)->Find("Done")->ActiveSelf());
     EXPECT_EQ(sprite(5), "map_node_current");
     EXPECT_EQ(sprite(6), "map_node_locked");
-    // Level 1 sits lowest; the second chapter's picture starts half a step below level 21.
+    // Only a locked node wears the padlock, drawn after (over) its number.
+    for (int level : {4, 5}) EXPECT_FALSE(map->Node(level)->Find("Lock")->ActiveSelf()) << level;
+    eng::GameObject* lock = map->Node(6)->Find("Lock");
+    EXPECT_TRUE(lock->ActiveSelf());
+    EXPECT_GT(lock->SiblingIndex(), map->Node(6)->Find("Text")->SiblingIndex());
+
+    // Level 1 sits lowest. The second chapter's picture starts kBlend / 2 below the line half a
+    // step below level 21 and fades in over the first across kBlend; the first reaches as far up.
     EXPECT_LT(UiMainMap::NodePosition(1).y, UiMainMap::NodePosition(2).y);
+    const float seam = UiMainMap::NodePosition(21).y - UiMainMap::kStep / 2;
+    const float bottom = RectOf(map->Scroll->Content)->WorldRect().y;
+    eng::GameObject* first = map->Scroll->Content->Find("Bgs/Episode1");
     eng::GameObject* second = map->Scroll->Content->Find("Bgs/Episode21");
     ASSERT_NE(second, nullptr);
-    EXPECT_NEAR(RectOf(second)->WorldRect().y - RectOf(map->Scroll->Content)->WorldRect().y,
-                UiMainMap::NodePosition(21).y - UiMainMap::kStep / 2, 1);
+    EXPECT_NEAR(RectOf(second)->WorldRect().y - bottom, seam - UiMainMap::kBlend / 2, 1);
+    EXPECT_NEAR(RectOf(first)->WorldRect().y + RectOf(first)->WorldRect().h - bottom, seam + UiMainMap::kBlend / 2, 1);
+    EXPECT_EQ(second->GetComponent<eng::SpriteRenderer>()->FadeBottom, UiMainMap::kBlend);
+    EXPECT_EQ(first->GetComponent<eng::SpriteRenderer>()->FadeBottom, 0);
+    // Each chapter's story picture stands in the map, clear of every node.
+    for (int start : {1, 21}) {
+        eng::GameObject* story = map->Scroll->Content->Find("Story" + std::to_string(start));
+        ASSERT_NE(story, nullptr) << start;
+        const eng::Rect r = RectOf(story)->WorldRect();
+        for (int level = 1; level <= 30; ++level) {
+            const eng::Rect n = RectOf(map->Node(level))->WorldRect();
+            const bool apart = n.x > r.x + r.w || r.x > n.x + n.w || n.y > r.y + r.h || r.y > n.y + n.h;
+            EXPECT_TRUE(apart) << "story " << start << " covers level " << level;
+        }
+    }
+    // What scrolls fades out before it meets the top bar or the play button.
+    struct Height {
+        float Y, Visible;
+    };
+    for (const Height& h : {Height{1000, 1}, Height{UiMainMap::kClearTop, 0}, Height{1900, 0},
+                            Height{UiMainMap::kClearTop - UiMainMap::kFade / 2, 0.5f}, Height{UiMainMap::kClearBottom, 0},
+                            Height{200, 0}, Height{UiMainMap::kClearBottom + UiMainMap::kFade, 1}})
+        EXPECT_NEAR(UiMainMap::Visibility(h.Y), h.Visible, 1e-4) << h.Y;
 
     map->ScrollToLevel(25);
     const float nodeY = CanvasCenter(map->Node(25)).y;
     EXPECT_GT(nodeY, 600);
     EXPECT_LT(nodeY, 1400);
+    ui->MainScreen->Owner()->SetActive(true);
+    Step();
+    int hidden = 0;
+    for (int level = 1; level <= 30; ++level) {
+        eng::GameObject* node = map->Node(level);
+        const float v = UiMainMap::Visibility(CanvasCenter(node).y);
+        EXPECT_EQ(node->ActiveSelf(), v > 0.02f) << level;
+        EXPECT_NEAR(node->GetComponent<UiGroupAlpha>()->Alpha(), v, 1e-4) << level;
+        hidden += v == 0;
+    }
+    EXPECT_GT(hidden, 10);  // those above and below the screen
 }
 
 }  // namespace

@@ -1073,10 +1073,7 @@ Sprite MapNode(const std::string& kind) {
     c.Fill(Offset(disc, 0.04f), kInk);
     c.Fill(disc, Linear({0, 0.75f}, {0, -0.65f}, {{0, Lighten(col, 0.4f)}, {1, Darken(col, 0.25f)}}));
     c.Fill(Intersect(Offset(disc, -0.1f), Box({0, 0.45f}, {1, 0.25f})), kWhite, 0.35f);
-    if (kind == "locked") {
-        c.Fill(Intersect(Ring({0, 0.12f}, 0.2f, 0.08f), Box({0, 0.3f}, {0.4f, 0.2f})), kInk, 0.7f);
-        c.Fill(Box({0, -0.1f}, {0.28f, 0.2f}, 0.05f), kInk, 0.7f);
-    }
+    // A locked node is a plain grey disc: the map puts its padlock over the number.
     return Finish(c, 100);
 }
 

@@ -44,6 +44,22 @@ void ClipQuads(std::vector<Quad>& quads, float maxX, float minY) {
     quads = std::move(out);
 }
 
+// Cuts quads along a horizontal line, keeping the texture mapping of both parts.
+void SplitQuads(std::vector<Quad>& quads, float y) {
+    std::vector<Quad> out;
+    for (const Quad& q : quads) {
+        if (y <= q.y0 || y >= q.y1) {
+            out.push_back(q);
+            continue;
+        }
+        const float t = (q.y1 - y) / (q.y1 - q.y0);
+        const float v = q.v0 + (q.v1 - q.v0) * t;
+        out.push_back({q.x0, y, q.x1, q.y1, q.u0, q.v0, q.u1, v});
+        out.push_back({q.x0, q.y0, q.x1, y, q.u0, v, q.u1, q.v1});
+    }
+    quads = std::move(out);
+}
+
 // Nine-slice: the corners keep their size, the edges stretch one way, the centre both ways.
 // Borders larger than the rectangle shrink proportionally.
 std::vector<Quad> SlicedQuads(Rect r, const Sprite& s, float unitsPerPixel) {
@@ -336,6 +352,10 @@ void SceneRenderer::DrawSprite(const SpriteRenderer& sr, const Space& space) {
     }
     if (sr.FillAmount < 1) ClipQuads(quads, r.x + r.w * std::max(sr.FillAmount, 0.0f), r.y);
     if (quads.empty()) return;
+    // The fade is a ramp of the vertices' alpha: quads are cut where it ends, so it is linear.
+    const float fade = std::min(sr.FadeBottom, r.h);
+    if (fade > 0) SplitQuads(quads, r.y + fade);
+    auto alphaAt = [&](float y) { return fade > 0 ? Clamp01((y - r.y) / fade) : 1.0f; };
 
     SDL_Color col = ToSdl(sr.Tint);
     float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
@@ -356,11 +376,13 @@ void SceneRenderer::DrawSprite(const SpriteRenderer& sr, const Space& space) {
             float y = sr.FlipY ? 2 * cy - ys[k] : ys[k];
             Vec2 o = space.ToOutput(obj->TransformPoint({x, y, 0}));
             if (snap) o = {std::round(o.x), std::round(o.y)};
-            v.push_back({{o.x, o.y}, col, {tex.U(us[k]), tex.V(vs[k])}});
+            SDL_Color c = col;
+            c.a = static_cast<Uint8>(std::lround(col.a * alphaAt(ys[k])));
+            v.push_back({{o.x, o.y}, c, {tex.U(us[k]), tex.V(vs[k])}});
         }
         for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
     }
-    Submit(tex.Texture, !(col.a == 255 && tex.Opaque), v.data(), static_cast<int>(v.size()), idx.data(),
+    Submit(tex.Texture, !(col.a == 255 && tex.Opaque && fade <= 0), v.data(), static_cast<int>(v.size()), idx.data(),
            static_cast<int>(idx.size()));
     ++_stats.Sprites;
 }
