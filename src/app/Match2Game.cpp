@@ -21,6 +21,7 @@
 #include "presentation/Prefabs.h"
 #include "presentation/SoundChannelsMap.h"
 #include "presentation/SoundManager.h"
+#include "services/Services.h"
 #include "services/local/LocalServices.h"
 #include "ui/UiBottom.h"
 #include "ui/UiChestOpening.h"
@@ -148,6 +149,7 @@ eng::Task Match2Game::InitApp() {
         StartGameplay({}, false);
         SoundManager::Instance()->ChangeMusic(SoundManager::Instance()->gameplay_music);
     }
+    Co(ServicesInit());
     Co(RunSystems());
 }
 
@@ -162,7 +164,7 @@ void Match2Game::Init() {
     vars->Start();
     TuningFile::Load(Config->Files(), *tool, *vars);
     Config->Init(LevelsLimit);
-    Bridges = MakeLocalServices({&e, &Config->Files(), UiHierarhy->Canvas}, Settings::Load(e.Res()));
+    Bridges = MakeLocalServices({&e, &Config->Files(), UiHierarhy->Canvas, kVersion}, Settings::Load(e.Res()));
     Images::Init(e.Res());
     Loc::Init(Config->Files(), Locale);
     InitMeta();
@@ -177,13 +179,6 @@ void Match2Game::Init() {
     GameplayObject->Owner()->SetActive(false);
     Subscribe();
     StartTask(Bridges->Iap->InitializeIAP());
-}
-
-void Match2Game::InitStore() {
-    IapLayer& iap = *Bridges->Iap;
-    iap.Init(*Config, *this);
-    iap.IAPLoader = UiHierarhy->IAPLoader;
-    iap.CbShowHint = [this](const std::string& key, const std::string& text) { UiHierarhy->ShowHint(Loc::Get(key).value_or(text)); };
 }
 
 void Match2Game::PlaceCamera() {
@@ -348,9 +343,7 @@ void Match2Game::Subscribe() {
         Co(confirm(this));
     });
 
-    auto buy = [this](const ResourcesLot& lot, ui::UiButton*) { OnShopBuy(lot); };
-    ui.ShopScreen->CbBuy = buy;
-    ui.GameplayShop->CbBuy = buy;
+    WireAds();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -371,6 +364,7 @@ eng::TaskRef Match2Game::Co(eng::Task routine) { return UiHierarhy->Co(std::move
 
 void Match2Game::HandleException(const std::string& condition, const std::string& stackTrace) {
     eng::Log::Error(condition + "\n" + stackTrace);
+    Services::RecordException(condition, stackTrace);
 }
 
 void Match2Game::SetGameplayCompleteCb(std::function<void()> onCompleteExit, std::function<void()> onFailExit, bool editor) {
@@ -459,7 +453,5 @@ void Match2Game::OpenStarChest() {
     }
     UiHierarhy->MainScreen->RedrawChest();
 }
-
-void Match2Game::OnShopBuy(const ResourcesLot& lot) { Co(Bridges->Iap->TryIAP(lot, nullptr)); }
 
 }  // namespace m2

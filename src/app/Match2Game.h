@@ -175,8 +175,6 @@ public:
     bool LevelRunning() const { return _levelRunning; }
     // The stars the last won level earned.
     int LastStars() const { return _lastStars; }
-    // A shop's buy button: the store sells the lot.
-    void OnShopBuy(const ResourcesLot& lot);
 
     void OnAttach() override;
     void OnDestroy() override;
@@ -187,7 +185,11 @@ private:
     void Subscribe();
     void InitScreens();
     void InitMeta();
+    // The outside services (Match2GameServices.cpp): the store at start-up, the rest once the
+    // first screen is up, the advertisement buttons of the dialogs.
     void InitStore();
+    eng::Task ServicesInit();
+    void WireAds();
     eng::Task RunSystems();
     eng::Task Delay(float delay, std::function<void()> cbDone);
     bool HasHeartToPlay() const;

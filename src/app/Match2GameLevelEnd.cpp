@@ -9,6 +9,7 @@
 #include "match/GameplayComponent.h"
 #include "match/GameplayFieldController.h"
 #include "presentation/SoundManager.h"
+#include "services/Analytics.h"
 #include "ui/UiBottom.h"
 #include "ui/UiFrontCanvas.h"
 #include "ui/UiGameplayBoosters.h"
@@ -76,7 +77,10 @@ eng::Task Match2Game::OnLevelWin() {
     } else {
         co_await ui.LevelCompleteCongrats->Play();
     }
+    // The moves the level was won with: the finale spends them.
+    const int movesLeft = Gameplay->LevelData->RestrictionValue;
     co_await ProcessFinale();
+    Analytics::LevelComplete(Config->Profile.LevelIndex + 1, true, Gameplay->LevelData.get(), movesLeft);
     sm->PlayFx(sm->lvl_end);
     if (Mode() != UiMode::Tests) co_await Gameplay->ShowWave();
 
@@ -157,6 +161,7 @@ eng::Task Match2Game::OnLevelFail() {
     const auto& offers = Config->Meta.MovesBuy;
     if (offers.empty()) {
         // A configuration without offers goes straight to the replay pop-up.
+        Analytics::LevelComplete(Config->Profile.LevelIndex + 1, false, Gameplay->LevelData.get());
         WinInRow.OnFail();
         Config->SaveProfile();
         _levelEnding = false;
@@ -197,6 +202,7 @@ eng::Task Match2Game::OnLevelFailImpl(ResourcesLot lot) {
     }
     if (dialog->WasCancel) {
         sm->ChangeMusic(sm->map_music, false);
+        Analytics::LevelComplete(Config->Profile.LevelIndex + 1, false, &level);
         WinInRow.OnFail();
         Config->SaveProfile();
         _levelEnding = false;
@@ -212,6 +218,7 @@ eng::Task Match2Game::OnLevelFailImpl(ResourcesLot lot) {
         level.BuyMoves += kMovesBought;
         level.SpendCoins += lot.Cost.Count;
         resume(kMovesBought);
+        Analytics::BuyMoves();
         UpdateBoosterCounts();
         co_return;
     }

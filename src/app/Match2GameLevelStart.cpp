@@ -14,6 +14,7 @@
 #include "presentation/Loc.h"
 #include "presentation/SoundChannelsMap.h"
 #include "presentation/SoundManager.h"
+#include "services/Analytics.h"
 #include "ui/UiBoosterBuy.h"
 #include "ui/UiBottom.h"
 #include "ui/UiFrontCanvas.h"
@@ -110,6 +111,7 @@ void Match2Game::FromReplayToGameplay(Selection selection) {
 void Match2Game::StartGameplay(Selection selection, bool fromMain) {
     SetGameplayCompleteCb([this] { Co(FromLevelCompleteToMain()); }, [this] { FromLevelFailToMain(); }, false);
     if (auto* channels = SoundChannelsMap::Instance()) channels->Clear();
+    Analytics::LevelStart(Config->Profile.LevelIndex + 1, *Config);
     Config->LastLevelMeta = Config->LoadGameplayLevel();
     OnGameplayEnter(Config->LastLevelMeta, true);
     Gameplay->LevelData->SetSelectedBoosters({selection[0], selection[1], selection[2]});
@@ -256,6 +258,7 @@ eng::Task Match2Game::BoosterBuyShowStd(std::string id) {
         Config->AddResource(lot.Id, lot.Count);
         Config->AddResource("coins", -lot.Cost);
         Config->SaveProfile();
+        Analytics::PreBoosterBuy(id);
     } else {
         co_await UiHierarhy->GameplayShop->ShowAndWait();
     }
@@ -287,6 +290,7 @@ eng::Task Match2Game::BoosterBuyFromGameplay(std::string id) {
         Config->AddResource("coins", -lot.Cost);
         Config->SaveProfile();
         UpdateBoosterCounts();
+        Analytics::BoosterBuy(id);
         co_return;
     }
     co_await UiHierarhy->GameplayShop->ShowAndWait();
@@ -365,6 +369,7 @@ void Match2Game::GameplayPauseShow() {
 
 void Match2Game::GameplayPauseExit() {
     EndBoosterAim();
+    Analytics::LevelComplete(Config->Profile.LevelIndex + 1, false, Gameplay->LevelData.get());
     WinInRow.OnFail();
     Config->SaveProfile();
     UiHierarhy->GameplayPause->Hide();

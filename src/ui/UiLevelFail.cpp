@@ -42,11 +42,10 @@ void UiLevelFail::Build() {
         else CloseOk();
     });
     AdsBtn->OnClick([this] {
-        if (!CbShowAds || (CbAdsReady && !CbAdsReady())) {
-            UiHint::Create(Owner()->Parent(), Loc::Text("ads.not_available"), CanvasCenter(AdsBtn->Owner()).y + 150);
-            return;
-        }
-        StartTask(WatchAd());
+        Ads.OnPress(*this, [this](bool watched) {
+            WasAds = true;
+            AdsSuccess = watched;
+        });
     });
     CloseBtn->OnClick([this] { CloseCancel(); });
     PreviewBtn->OnClick([this] { SetPreview(true); });
@@ -70,15 +69,8 @@ void UiLevelFail::SetPreview(bool preview) {
         Dim->GetComponent<eng::SpriteRenderer>()->RaycastTarget = true;
         Panel->GetComponent<eng::SpriteRenderer>()->RaycastTarget = true;
         for (UiButton* b : {BuyBtn, AdsBtn, CloseBtn, PreviewBtn}) b->Interactable = true;
+        Ads.Refresh();
     }
-}
-
-eng::Task UiLevelFail::WatchAd() {
-    bool watched = false;
-    co_await CbShowAds(watched);
-    WasAds = true;
-    AdsSuccess = watched;
-    CloseNeutral();
 }
 
 eng::Task UiLevelFail::ShowCost(const Resource& cost, bool hasStreakBoosters) {
@@ -90,8 +82,9 @@ eng::Task UiLevelFail::ShowCost(const Resource& cost, bool hasStreakBoosters) {
     _alpha->SetAlpha(1);
     PreviewBackBtn->Owner()->SetActive(false);
     for (UiButton* b : {BuyBtn, AdsBtn, CloseBtn, PreviewBtn}) b->Interactable = true;
-    AdsBtn->SetInteractable(true);
+    Ads.Open(AdsBtn);
     co_await ShowAndWait();
+    Ads.Close();
 }
 
 }  // namespace m2::ui

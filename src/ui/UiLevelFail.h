@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "core/Resource.h"
+#include "ui/UiAdsOffer.h"
 #include "ui/UiPopUp.h"
 
 namespace m2 {
@@ -32,9 +33,8 @@ public:
     UiButton* PreviewBackBtn = nullptr;
     Resource Cost;
 
-    // The advertisement: null while there is no advertisement service (the button then says so).
-    std::function<bool()> CbAdsReady;
-    std::function<eng::Task(bool& watched)> CbShowAds;
+    // The advertisement button's service.
+    UiAdsOffer Ads;
 
     void Build();
     void Init(Config& config) { _config = &config; }
@@ -49,7 +49,6 @@ protected:
 
 private:
     void SetPreview(bool preview);
-    eng::Task WatchAd();
     Config* _config = nullptr;
     UiGroupAlpha* _alpha = nullptr;
     bool _preview = false;

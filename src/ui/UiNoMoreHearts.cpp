@@ -25,21 +25,12 @@ void UiNoMoreHearts::Build() {
         else CloseOk();
     });
     VideoBtn->OnClick([this] {
-        if (!CbShowAds) {
-            UiHint::Create(Owner()->Parent(), Loc::Text("ads.not_available"), CanvasCenter(VideoBtn->Owner()).y + 150);
-            return;
-        }
-        StartTask(WatchAd());
+        Ads.OnPress(*this, [this](bool watched) {
+            WasAds = true;
+            AdsSuccess = watched;
+        });
     });
     BuildCloseButton()->GetComponent<UiButton>()->OnClick([this] { CloseCancel(); });
-}
-
-eng::Task UiNoMoreHearts::WatchAd() {
-    bool watched = false;
-    co_await CbShowAds(watched);
-    WasAds = true;
-    AdsSuccess = watched;
-    CloseNeutral();
 }
 
 void UiNoMoreHearts::OnTime(const std::string& time) { TimeText->Value = time; }
@@ -59,9 +50,10 @@ eng::Task UiNoMoreHearts::ShowHearts() {
     TimeText->Value.clear();
     if (_config) SetPrice(BuyBtn, _config->Meta.HeartsRestoreCost);
     VideoBtn->Owner()->SetActive(hearts < kMaxHearts);
-    VideoBtn->SetInteractable(true);
+    Ads.Open(VideoBtn);
     if (CbSubscribe) CbSubscribe();
     co_await ShowAndWait();
+    Ads.Close();
     if (CbUnsubscribe) CbUnsubscribe();
 }
 

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "ui/UiAdsOffer.h"
 #include "ui/UiPopUp.h"
 
 namespace m2 {
@@ -29,9 +30,8 @@ public:
     // The time text follows the heart controller while shown; set by the application.
     std::function<void()> CbSubscribe;
     std::function<void()> CbUnsubscribe;
-    // The advertisement: null while there is no advertisement service (the button then says so).
-    std::function<bool()> CbAdsReady;
-    std::function<eng::Task(bool& watched)> CbShowAds;
+    // The video button's service.
+    UiAdsOffer Ads;
 
     void Build();
     void Init(Config& config) { _config = &config; }
@@ -45,7 +45,6 @@ protected:
     }
 
 private:
-    eng::Task WatchAd();
     Config* _config = nullptr;
 };
 

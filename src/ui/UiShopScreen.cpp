@@ -1,61 +1,123 @@
 #include "ui/UiShopScreen.h"
 
+#include <algorithm>
+
 #include "core/Config.h"
 #include "engine/Engine.h"
-#include "presentation/Loc.h"
-#include "ui/UiArt.h"
-#include "ui/UiLangFollower.h"
+#include "engine/Log.h"
+#include "services/IapLayer.h"
+#include "ui/UiChestOpening.h"
+#include "ui/UiHierarhy.h"
+#include "ui/UiResourceEmitter.h"
 #include "ui/UiWidgets.h"
 
 namespace m2::ui {
 
-std::string RewardText(const Resource& reward) {
-    if (reward.Id == "coins") return std::to_string(reward.Count);
-    if (reward.Id == "infinite_heart") return std::to_string(reward.Count / 3600) + Loc::Text("h");
-    return "x" + std::to_string(reward.Count);
-}
-
-eng::GameObject* MakeReward(eng::GameObject* parent, const std::string& name, const RectSpec& spec, const Resource& reward) {
-    eng::GameObject* root = MakeNode(parent, name, spec);
-    const std::string icon = UiArt::Has(parent->GetEngine(), "icon_" + reward.Id) ? "icon_" + reward.Id : reward.Id;
-    MakeImage(root, "Icon", RectSpec{{0.1f, 0.3f}, {0.9f, 1}, {0, 0}, {0, 0}}, icon)->Owner();
-    // Rewards sit on light cards: dark figures read there, light ones with a rim do not.
-    eng::Text* text = MakeText(root, "Text", RectSpec{{0, 0}, {1, 0.32f}, {0, 0}, {0, 0}}, {}, TextStyle::Dark(style::Small, true));
-    // An hour count carries the language's unit.
-    FollowLanguage(text, [reward] { return RewardText(reward); });
-    return root;
-}
-
-UiShopLot UiShopLot::Make(eng::GameObject* parent, const std::string& name, const RectSpec& spec, const ResourcesLot& lot) {
-    UiShopLot card;
-    card.Lot = lot;
-    card.Root = MakeImage(parent, name, spec, "panel_light", true)->Owner();
-    const float w = RectOf(card.Root)->Size().x;
-    MakeLocText(card.Root, "Title", RectSpec::TopBand(70, 18), "shop." + lot.IapId, TextStyle::Dark(style::Body, true));
-    // The rewards share a row above the price button.
-    eng::GameObject* row = MakeNode(card.Root, "Rewards", RectSpec{{0, 0}, {1, 1}, {0, 10}, {-40, -220}});
-    const int n = static_cast<int>(lot.Rewards.size());
-    const float cell = n > 0 ? std::min(150.0f, (w - 40) / n) : 150;
-    for (int i = 0; i < n; ++i)
-        MakeReward(row, "Reward" + std::to_string(i), RectSpec::Center({(i - (n - 1) / 2.0f) * cell, 0}, {cell - 10, cell - 10}),
-                   lot.Rewards[i]);
-    const std::string price = lot.Cost.Id == "$" ? "$" + std::to_string(lot.Cost.Count) : std::to_string(lot.Cost.Count);
-    card.Buy = MakeButton(card.Root, "BuyBtn", RectSpec::At(anchor::Bottom, {0, 80}, {300, 110}), "button_green");
-    ButtonLabel(card.Buy)->Value = price;
-    return card;
-}
-
 namespace {
-void WireLots(std::vector<UiShopLot>& lots, const ShopBuyHandler* handler) {
-    for (UiShopLot& lot : lots) {
-        ResourcesLot data = lot.Lot;
-        UiButton* button = lot.Buy;
-        lot.Buy->OnClick([handler, data, button] {
-            if (*handler) (*handler)(data, button);
-        });
-    }
+constexpr float kPackHeight = 330;
+constexpr float kLotHeight = 350;
+constexpr float kGap = 20;
+
+template <class T>
+UiShopLotItem* MakeLot(eng::GameObject* content, const std::string& name, eng::Vec2 size, const ResourcesLot& lot,
+                       const std::function<void(const ResourcesLot&)>& buyLot) {
+    eng::GameObject* o = MakeNode(content, name, RectSpec{{0.5f, 1}, {0.5f, 1}, {0, 0}, size, {0.5f, 1}});
+    auto* view = o->AddComponent<T>();
+    view->Init(lot, buyLot);
+    return view;
+}
+
+// A coin counter: the coin and the amount on a dark pill.
+eng::Text* MakeCoins(eng::GameObject* parent, const RectSpec& spec, eng::GameObject** panel = nullptr) {
+    auto* pill = MakeImage(parent, "Coins", spec, "panel_dark", true);
+    MakeImage(pill->Owner(), "Icon", RectSpec::At(anchor::Left, {45, 0}, {80, 80}), "coin");
+    if (panel) *panel = pill->Owner();
+    return MakeText(pill->Owner(), "Text", RectSpec{{0, 0}, {1, 1}, {40, 0}, {-110, -10}}, "0", TextStyle::Bright(style::Body));
 }
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void ShopLots::Build(eng::GameObject* content, const Config& config, std::function<void(const ResourcesLot&)> buyLot) {
+    for (UiShopLotItem* lot : All()) lot->Owner()->Destroy();
+    Big.clear();
+    Small.clear();
+    int index = 0;
+    // Sized for a list of the full screen's width; Layout stretches them to the list.
+    for (const ResourcesLot& lot : config.Meta.BigShopLots)
+        Big.push_back(MakeLot<UiShopLotPack>(content, "Lot" + std::to_string(index++), {960, kPackHeight}, lot, buyLot));
+    for (const ResourcesLot& lot : config.Meta.SmallShopLots)
+        Small.push_back(MakeLot<UiShopLot>(content, "Lot" + std::to_string(index++), {470, kLotHeight}, lot, buyLot));
+}
+
+std::vector<UiShopLotItem*> ShopLots::All() const {
+    std::vector<UiShopLotItem*> all = Big;
+    all.insert(all.end(), Small.begin(), Small.end());
+    return all;
+}
+
+float ShopLots::Layout(float width, size_t bigShown, size_t smallShown) {
+    float y = kGap;
+    for (size_t i = 0; i < Big.size(); ++i) {
+        eng::GameObject* o = Big[i]->Owner();
+        o->SetActive(i < bigShown);
+        if (i >= bigShown) continue;
+        RectOf(o)->Set({0.5f, 1}, {0.5f, 1}, {0, -y}, {width - 20, kPackHeight}, {0.5f, 1});
+        y += kPackHeight + kGap;
+    }
+    // Coin lots two to a row.
+    const float half = (width - 20 - kGap) / 2;
+    for (size_t i = 0; i < Small.size(); ++i) {
+        eng::GameObject* o = Small[i]->Owner();
+        o->SetActive(i < smallShown);
+        if (i >= smallShown) continue;
+        const float x = (i % 2 == 0 ? -1 : 1) * (half + kGap) / 2;
+        RectOf(o)->Set({0.5f, 1}, {0.5f, 1}, {x, -y}, {half, kLotHeight}, {0.5f, 1});
+        if (i % 2 == 1 || i + 1 == std::min(Small.size(), smallShown)) y += kLotHeight + kGap;
+    }
+    return y;
+}
+
+void ShopLots::SubscribePrices() {
+    IapLayer* iap = IapLayer::Instance();
+    if (!iap) return;
+    iap->UnSubscribeInitDone(_initDone);
+    _initDone = 0;
+    _initDone = iap->SubscribeInitDone([this] { UpdateLotCost(); });
+}
+
+void ShopLots::UpdateLotCost() {
+    IapLayer* iap = IapLayer::Instance();
+    if (!iap) return;
+    for (UiShopLotItem* view : All()) {
+        try {
+            // Empty while the store is not up: the placeholder stays.
+            const std::string price = iap->GetIapCostString(view->GetLot().IapId);
+            if (!price.empty()) view->SetCost(price);
+        } catch (const std::exception& e) {
+            eng::Log::Error(e.what());
+        }
+    }
+    // Once the store has given its prices they stay: nothing more to follow.
+    if (iap->Service.IsInitialized()) {
+        iap->UnSubscribeInitDone(_initDone);
+        _initDone = 0;
+    }
+}
+
+eng::Task ShopLots::ShowPurchase(ResourcesLot lot, eng::Handle<eng::Text> coins) {
+    UiHierarhy* ui = UiHierarhy::Instance();
+    if (!ui || !ui->IAP_ChestOpen) co_return;
+    co_await ui->IAP_ChestOpen->ShowRewards(lot.Rewards, "Money");
+    int bought = 0;
+    for (const Resource& r : lot.Rewards)
+        if (r.Id == "coins") bought += r.Count;
+    eng::Text* target = coins.Get();
+    if (bought > 0 && target && ui->ResourceEmitter)
+        ui->ResourceEmitter->Emit("coin", std::clamp(bought / 500, 3, UiResourceEmitter::kMaxIcons), {540, 960}, target->Owner());
+}
+
+// ---------------------------------------------------------------------------------------------
 
 void UiShopScreen::Build() {
     eng::GameObject* o = Owner();
@@ -64,54 +126,90 @@ void UiShopScreen::Build() {
     MakePanel(o, "Shade", RectSpec::Fill(), {0.1f, 0.05f, 0.2f, 0.45f});
     auto* header = MakeImage(o, "Header", RectSpec::At(anchor::Top, {0, -250}, {700, 130}), "panel_header", true);
     MakeLocText(header->Owner(), "Text", RectSpec::Fill(22), "shop.title", TextStyle::Bright(style::Heading));
-    List = MakeScrollView(o, "List", RectSpec{{0, 0}, {1, 1}, {0, -110}, {-60, -760}});
+    CoinsText = MakeCoins(o, RectSpec::At(anchor::Top, {0, -375}, {360, 96}), &CoinsPanel);
+    List = MakeScrollView(o, "List", RectSpec{{0, 0}, {1, 1}, {0, -150}, {-60, -860}});
 }
 
 void UiShopScreen::Init(Config& config) {
-    for (UiShopLot& lot : Lots) lot.Root->Destroy();
-    Lots.clear();
-    float y = 20;
-    int index = 0;
-    for (const ResourcesLot& lot : config.Meta.BigShopLots) {
-        Lots.push_back(UiShopLot::Make(List->Content, "Lot" + std::to_string(index++),
-                                       RectSpec{{0, 1}, {1, 1}, {0, -y}, {-20, 380}, {0.5f, 1}}, lot));
-        y += 400;
-    }
-    // Coin lots two to a row.
-    const auto& small = config.Meta.SmallShopLots;
-    for (size_t i = 0; i < small.size(); ++i) {
-        const float x = (i % 2 == 0) ? 0.25f : 0.75f;
-        Lots.push_back(UiShopLot::Make(List->Content, "Lot" + std::to_string(index++),
-                                       RectSpec{{x, 1}, {x, 1}, {0, -y}, {480, 360}, {0.5f, 1}}, small[i]));
-        if (i % 2 == 1 || i + 1 == small.size()) y += 380;
-    }
-    List->SetContentLength(y + 20);
-    WireLots(Lots, &CbBuy);
+    _config = &config;
+    Lots.Build(List->Content, config, [this](const ResourcesLot& lot) { TryIap(lot); });
+    List->SetContentLength(Lots.Layout(RectOf(List->Owner())->Size().x, SIZE_MAX, SIZE_MAX) + kGap);
+    UpdateCoinsCount();
 }
 
 void UiShopScreen::OnEnter() {
-    Owner()->SetActive(true);
+    Lots.SubscribePrices();
     List->SetOffset(0);
+    Owner()->SetActive(true);
+    // The top bar counts the coins in the first-generation presentation; the shop does otherwise.
+    UiHierarhy* ui = UiHierarhy::Instance();
+    CoinsPanel->SetActive(!ui || ui->Mode == UiMode::Tests);
+    if (IapLayer* iap = IapLayer::Instance()) StartTask(iap->InitializeIAP());
+    UpdateCoinsCount();
 }
 
 void UiShopScreen::OnExit() { Owner()->SetActive(false); }
 
+void UiShopScreen::TryIap(const ResourcesLot& lot) {
+    if (IapLayer* iap = IapLayer::Instance()) StartTask(iap->TryIAP(lot, [this](const ResourcesLot& l) { OnIapSucess(l); }));
+}
+
+void UiShopScreen::OnIapSucess(const ResourcesLot& lot) {
+    UpdateCoinsCount();
+    eng::Text* target = CoinsPanel->ActiveSelf() || !OuterCoins ? CoinsText : OuterCoins;
+    StartTask(ShopLots::ShowPurchase(lot, target));
+}
+
+void UiShopScreen::UpdateCoinsCount() {
+    if (_config) CoinsText->Value = std::to_string(_config->ResourceCount("coins"));
+}
+
+// ---------------------------------------------------------------------------------------------
+
 void UiGameplayShop::Build() {
-    BuildFrame({960, 1500});
+    BuildFrame({980, 1560});
     BuildHeader("shop.coins_title");
+    CoinsText = MakeCoins(Panel, RectSpec::At(anchor::Top, {0, -185}, {360, 90}));
+    List = MakeScrollView(Panel, "List", RectSpec{{0, 0}, {1, 1}, {0, 20}, {-60, -480}});
+    ExpandBtn = MakeButton(Panel, "ExpandBtn", RectSpec::At(anchor::Bottom, {0, 100}, {520, 120}), "button_violet", "shop.show_all",
+                           TextStyle::Bright(style::Body));
+    ExpandBtn->OnClick([this] { ExpandCollapse(true); });
     BuildCloseButton()->GetComponent<UiButton>()->OnClick([this] { CloseNeutral(); });
 }
 
 void UiGameplayShop::Init(Config& config) {
-    for (UiShopLot& lot : Lots) lot.Root->Destroy();
-    Lots.clear();
-    const auto& small = config.Meta.SmallShopLots;
-    for (size_t i = 0; i < small.size() && i < 6; ++i) {
-        const float x = (i % 2 == 0) ? -225.0f : 225.0f;
-        const float y = 380 - static_cast<float>(i / 2) * 390;
-        Lots.push_back(UiShopLot::Make(Panel, "Lot" + std::to_string(i), RectSpec::Center({x, y - 60}, {430, 370}), small[i]));
-    }
-    WireLots(Lots, &CbBuy);
+    _config = &config;
+    Lots.Build(List->Content, config, [this](const ResourcesLot& lot) { TryIap(lot); });
+    ExpandCollapse(false);
+}
+
+void UiGameplayShop::OnShow() {
+    ExpandBtn->Owner()->SetActive(true);
+    Lots.SubscribePrices();
+    ExpandCollapse(false);
+    UpdateCoinsCount();
+    if (IapLayer* iap = IapLayer::Instance()) StartTask(iap->InitializeIAP());
+}
+
+void UiGameplayShop::ExpandCollapse(bool doExpand) {
+    _expanded = doExpand;
+    const size_t shown = doExpand ? SIZE_MAX : kCollapsedLots;
+    List->SetContentLength(Lots.Layout(RectOf(List->Owner())->Size().x, shown, shown) + kGap);
+    ExpandBtn->Owner()->SetActive(!doExpand && (Lots.Big.size() > kCollapsedLots || Lots.Small.size() > kCollapsedLots));
+    List->SetOffset(0);
+}
+
+void UiGameplayShop::TryIap(const ResourcesLot& lot) {
+    if (IapLayer* iap = IapLayer::Instance()) StartTask(iap->TryIAP(lot, [this](const ResourcesLot& l) { OnIapSucess(l); }));
+}
+
+void UiGameplayShop::OnIapSucess(const ResourcesLot& lot) {
+    UpdateCoinsCount();
+    StartTask(ShopLots::ShowPurchase(lot, CoinsText));
+}
+
+void UiGameplayShop::UpdateCoinsCount() {
+    if (_config) CoinsText->Value = std::to_string(_config->ResourceCount("coins"));
 }
 
 }  // namespace m2::ui

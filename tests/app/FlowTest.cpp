@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "match/GameplayFieldController.h"
 #include "presentation/Loc.h"
+#include "services/Services.h"
 #include "ui/UiButton.h"
 #include "ui/UiConfirm.h"
 #include "ui/UiGameplayScreen.h"
@@ -290,13 +291,16 @@ TEST_F(FlowTest, AShortPurseAtTheHeartsRefillShowsTheHintThenTheShopWhereCoinsPa
     EXPECT_EQ(HintText(), Loc::Text("hint.out_coins"));
     WaitShown("GameplayShop", 3);
     EXPECT_EQ(Cfg().ResourceCount("coins"), 299);
-    // The first coin lot through the store's own dialog.
+    // The first coin lot (after the pack) through the store's own dialog.
     Step(30);
-    Click("GameplayShop/Panel/Lot0/BuyBtn");
+    Click("GameplayShop/Panel/List/Content/Lot1/BuyBtn");
     WaitShown("StoreDialog/Panel/BuyBtn", 5);
     Click("StoreDialog/Panel/BuyBtn");
     RunUntil([&] { return Cfg().ResourceCount("coins") == 1299; }, 5, "the coins to be granted");
     WaitHidden("StoreDialog");
+    WaitShown("IAP_ChestOpen/Panel/CollectBtn", 5);  // what the purchase brought
+    ClickAndSettle("IAP_ChestOpen/Panel/CollectBtn");
+    WaitHidden("IAP_ChestOpen");
     ClickAndSettle("GameplayShop/Panel/Close");
     WaitShown("NoMoreHearts/Panel/BuyBtn", 3);  // the refill is offered again, and now paid for
     Step(30);
@@ -415,7 +419,7 @@ TEST_F(FlowTest, TheFailPreviewUncoversTheWholeBoardAndComesBackToTheOffer) {
     EXPECT_EQ(Cfg().ResourceCount("coins"), coins - 100);
 }
 
-TEST_F(FlowTest, AnAdvertisementGivesThreeMovesAndIsOfferedOnlyWhenThereIsOne) {
+TEST_F(FlowTest, AnAdvertisementWatchedToTheEndGivesThreeMovesAndTheBoardTakesTapsAgain) {
     WriteProfile(R"({"LevelIndex": 1})");
     StartGame(Settings(UiMode::Tests));
     Click("MainScreen/PlayBtn");
@@ -423,22 +427,13 @@ TEST_F(FlowTest, AnAdvertisementGivesThreeMovesAndIsOfferedOnlyWhenThereIsOne) {
     WaitForBoard();
     TapAndSettle(1, 1);
     WaitShown("LevelFail/Panel/AdsBtn");
+    RunUntil([&] { return Services::IsAdsReady(); }, 10, "an advertisement to be ready");
     Step(30);
     Click("LevelFail/Panel/AdsBtn");
-    Step();
-    EXPECT_EQ(HintText(), Loc::Text("ads.not_available"));
-    EXPECT_TRUE(G().IsShown("LevelFail"));
-
-    // An advertisement service that shows its video to the end.
-    int shown = 0;
-    G().Ui().LevelFail->CbShowAds = [&shown](bool& watched) -> eng::Task {
-        ++shown;
-        co_await eng::Wait(1);
-        watched = true;
-    };
-    Click("LevelFail/Panel/AdsBtn");
+    WaitShown("AdsView/Panel/Close");
+    EXPECT_TRUE(G().IsShown("LevelFail"));  // the offer waits under the advertisement
+    RunUntil([&] { return !G().IsShown("AdsView"); }, 10, "the advertisement to end");
     WaitHidden("LevelFail");
-    EXPECT_EQ(shown, 1);
     EXPECT_EQ(Moves(), Match2Game::kMovesByAds);
     EXPECT_EQ(Board().LevelData->WatchAds, 1);
     EXPECT_EQ(Label("GameplayScreen/TopPanel/TargetMoves2Panel/TargetMoves2"), "3");
@@ -517,7 +512,7 @@ TEST_F(FlowTest, CheatLevelFieldAcceptsOnlyLevelsUpToOnePastTheLast) {
 TEST_F(FlowTest, ALanguageChosenInTheSettingsIsLitAndRewritesTextsMadeOfNumbersAndUnits) {
     WriteProfile(R"({"LevelIndex": 1})");
     StartGame(Settings(UiMode::Prod));
-    const std::string hours = "ShopScreen/List/Content/Lot0/Rewards/Reward2/Text";
+    const std::string hours = "ShopScreen/List/Content/Lot0/Rewards/Slot1/Text";  // the pack's last other reward: hours of lives
     ClickAndSettle("Bottom/Shop");
     EXPECT_EQ(Label(hours), "1h");
     ClickAndSettle("Bottom/Settings");

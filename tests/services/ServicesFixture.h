@@ -9,6 +9,7 @@
 #include "core/Json.h"
 #include "engine/Components.h"
 #include "services/ServiceBridges.h"
+#include "services/Services.h"
 #include "ui/UiHierarhy.h"
 
 namespace servicestest {
@@ -30,10 +31,11 @@ protected:
     void WriteConfig(const std::string& name, const std::string& text) {
         testsupport::WriteFile(_content.Path() / "v2/Configs" / name, text);
     }
-    // The app tests' economy with its first big lot replaced.
-    void WriteMetaWithBigLot(const std::string& lotJson) {
+    // The app tests' economy with its shop lots replaced (JSON arrays; empty keeps them).
+    void WriteMetaWithLots(const std::string& bigLots, const std::string& smallLots = {}) {
         m2::Json meta = m2::Json::parse(testsupport::ReadFile(apptest::DataDir() / "v2/Configs/meta.json"));
-        meta["BigShopLots"] = m2::Json::array({m2::Json::parse(lotJson)});
+        if (!bigLots.empty()) meta["BigShopLots"] = m2::Json::parse(bigLots);
+        if (!smallLots.empty()) meta["SmallShopLots"] = m2::Json::parse(smallLots);
         WriteConfig("meta.json", meta.dump(2));
     }
 

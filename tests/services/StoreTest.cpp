@@ -8,6 +8,7 @@
 #include "engine/Resources.h"
 #include "services/local/LocalStore.h"
 #include "services/local/StoreProducts.h"
+#include "ui/UiShopScreen.h"
 
 using namespace m2;
 
@@ -28,7 +29,7 @@ std::string ProductsWithAnswer(const std::string& answer) {
 
 class StoreTest : public servicestest::ServicesFixture {
 protected:
-    StoreTest() { WriteMetaWithBigLot(kCoinsAndHearts); }
+    StoreTest() { WriteMetaWithLots(std::string("[") + kCoinsAndHearts + "]"); }
 
     int Coins() { return Cfg().ResourceCount("coins"); }
     bool InfiniteHearts() { return Game().MetaController.Hearts.IsInfiniteHeartsActive(); }
@@ -155,6 +156,55 @@ TEST_F(StoreTest, WithoutAnAnswerFromTheProbedAddressNoPurchaseStartsAndThePlaye
     Step(180);
     Click(ShopLot(0));
     WaitShown("StoreDialog/Panel/BuyBtn", 3);
+}
+
+TEST_F(StoreTest, ABrokenProductsFileFailsTheStoreWhichTheNextShopOpeningTriesAgain) {
+    WriteConfig("store_products.json", R"({"Products": [{"Id": "bundle_starter", "Price": )");
+    Reboot();
+    WriteProfile(R"({"LevelIndex": 1})");
+    StartGame(Settings(UiMode::Tests));
+    RunUntil([&] { return Iap().Service.InitAttemptResult != IapService::CallResultEnum::None; }, 3, "the store's answer");
+    EXPECT_FALSE(Iap().Service.IsInitialized());
+    EXPECT_TRUE(Logged("OnInitializeFailed InitializationFailureReason:PurchasingUnavailable (v2/Configs/store_products.json: parse error"));
+    ClickAndSettle("Bottom/Shop");
+    Step(5);
+    // The placeholders stay: "{count}.00" on a pack, "{count}{id}" on a small lot.
+    EXPECT_EQ(G().Find(ShopLot(0) + "/Text")->GetComponent<eng::Text>()->Value, "3.00");
+    EXPECT_EQ(G().Find(ShopLot(1) + "/Text")->GetComponent<eng::Text>()->Value, "1$");
+
+    WriteConfig("store_products.json", ProductsWithAnswer("null"));
+    ClickAndSettle("Bottom/Home");
+    ClickAndSettle("Bottom/Shop");
+    RunUntil([&] { return Iap().Service.IsInitialized(); }, 3, "the store to be initialised");
+    Step();
+    EXPECT_EQ(G().Find(ShopLot(0) + "/Text")->GetComponent<eng::Text>()->Value, "$2.99");
+    EXPECT_EQ(G().Find(ShopLot(1) + "/Text")->GetComponent<eng::Text>()->Value, "$0.99");
+}
+
+TEST_F(StoreTest, TheInLevelShopShowsTwoPacksAndTwoCoinLotsUntilExpanded) {
+    WriteMetaWithLots(std::string("[") + kCoinsAndHearts + R"(,
+        {"Rewards": [{"Id": "coins", "Count": 6000}], "Cost": {"Id": "$", "Count": 10}, "IapId": "bundle_popular"},
+        {"Rewards": [{"Id": "coins", "Count": 14000}], "Cost": {"Id": "$", "Count": 20}, "IapId": "bundle_mega"}])",
+                      R"([{"Rewards": [{"Id": "coins", "Count": 1000}], "Cost": {"Id": "$", "Count": 1}, "IapId": "coins_1000"},
+        {"Rewards": [{"Id": "coins", "Count": 5500}], "Cost": {"Id": "$", "Count": 5}, "IapId": "coins_5500"},
+        {"Rewards": [{"Id": "coins", "Count": 12000}], "Cost": {"Id": "$", "Count": 10}, "IapId": "coins_12000"}])");
+    Reboot();
+    WriteProfile(R"({"LevelIndex": 1})");
+    StartGame(Settings(UiMode::Tests));
+    G().Ui().Co(G().Ui().GameplayShop->ShowAndWait());
+    WaitShown("GameplayShop/Panel/ExpandBtn");
+    auto shown = [&](int lot) { return G().IsShown("GameplayShop/Panel/List/Content/Lot" + std::to_string(lot)); };
+    const std::vector<bool> collapsed = {true, true, false, true, true, false};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(shown(i), collapsed[i]) << "lot " << i;
+    ClickAndSettle("GameplayShop/Panel/ExpandBtn");
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(shown(i)) << "lot " << i;
+    EXPECT_FALSE(G().IsShown("GameplayShop/Panel/ExpandBtn"));
+    // The next opening starts collapsed again.
+    ClickAndSettle("GameplayShop/Panel/Close");
+    WaitHidden("GameplayShop");
+    G().Ui().Co(G().Ui().GameplayShop->ShowAndWait());
+    WaitShown("GameplayShop/Panel/ExpandBtn");
+    EXPECT_FALSE(shown(2));
 }
 
 }  // namespace
