@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "commands/AppOptions.h"
+#include "commands/Funnel.h"
 #include "commands/PlayCommand.h"
 #include "commands/RenderLevel.h"
 #include "commands/Replay.h"
@@ -34,6 +35,7 @@ int RunCommandLine(int argc, const char* const* argv) {
     AddScreenshotCommand(app, options, run);
     AddValidateCommand(app, options, run);
     AddRenderLevelCommand(app, options, run);
+    AddFunnelCommand(app, run);
 
     try {
         app.parse(argc, argv);

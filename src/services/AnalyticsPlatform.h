@@ -19,7 +19,7 @@ struct AnalyticsParameter {
 enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing, UnavailableOther };
 const char* ToString(DependencyStatus status);
 
-struct AppOptions {
+struct AnalyticsAppOptions {
     std::string ProjectId;
     std::string AppId;
 };
@@ -29,7 +29,7 @@ public:
     virtual ~EventAnalyticsPlatform() = default;
     // Answers later, possibly off the main thread: the answer may touch no game state.
     virtual void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) = 0;
-    virtual AppOptions DefaultAppOptions() const = 0;
+    virtual AnalyticsAppOptions DefaultAppOptions() const = 0;
     virtual void SetAnalyticsCollectionEnabled(bool enabled) = 0;
     // Throws when the event cannot be taken; the bridge swallows it.
     virtual void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) = 0;

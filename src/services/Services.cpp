@@ -48,7 +48,7 @@ void Services::Init(int max_levels) {
     if (EventAnalyticsPlatform* events = b->Platform.Events.get()) {
         events->CheckAndFixDependencies([b, events, tests, max_levels](DependencyStatus status) {
             if (status == DependencyStatus::Available) {
-                const AppOptions app = events->DefaultAppOptions();
+                const AnalyticsAppOptions app = events->DefaultAppOptions();
                 eng::Log::Info("Analytics: project " + app.ProjectId + ", app " + app.AppId);
             } else {
                 eng::Log::Error(std::string("Analytics: could not resolve all dependencies: ") + ToString(status));

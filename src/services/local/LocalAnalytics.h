@@ -52,7 +52,7 @@ public:
     LocalEventAnalytics(AnalyticsLog& log, LocalHost& host) : _log(log), _host(host) {}
 
     void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) override;
-    AppOptions DefaultAppOptions() const override { return {"match2-local", "match2-local-events"}; }
+    AnalyticsAppOptions DefaultAppOptions() const override { return {"match2-local", "match2-local-events"}; }
     void SetAnalyticsCollectionEnabled(bool enabled) override { _collecting = enabled; }
     void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) override;
 
