@@ -53,13 +53,15 @@ std::string UiShopLotItem::Cost() const { return ButtonLabel(BuyBtn)->Value; }
 
 void UiShopLot::Init(const ResourcesLot& lot, std::function<void(const ResourcesLot&)> buyLot) {
     UiShopLotItem::Init(lot, std::move(buyLot));
-    eng::GameObject* row = MakeNode(Owner(), "Rewards", RectSpec{{0, 0}, {1, 1}, {0, 10}, {-40, -220}});
-    const float w = RectOf(Owner())->Size().x - 40;
+    // Between the title and the price button.
+    eng::GameObject* row = MakeNode(Owner(), "Rewards", RectSpec{{0, 0}, {1, 1}, {0, 25}, {-40, -250}});
+    const eng::Vec2 area = RectOf(Owner())->Size() - eng::Vec2{40, 250};
     const int n = std::min<int>(kSlots, static_cast<int>(lot.Rewards.size()));
-    const float cell = n > 0 ? std::min(170.0f, w / n) : 170;
+    const float cell = n > 0 ? std::min(170.0f, area.x / n) : 170;
+    const float side = std::min(cell - 10, area.y);
     Slots.clear();
     for (int i = 0; i < kSlots; ++i) {
-        eng::GameObject* slot = MakeNode(row, "Slot" + std::to_string(i), RectSpec::Center({(i - (n - 1) / 2.0f) * cell, 0}, {cell - 10, cell - 10}));
+        eng::GameObject* slot = MakeNode(row, "Slot" + std::to_string(i), RectSpec::Center({(i - (n - 1) / 2.0f) * cell, 0}, {side, side}));
         Slots.push_back(slot);
         if (i >= n) {
             slot->SetActive(false);

@@ -15,7 +15,7 @@ namespace m2::ui {
 
 namespace {
 constexpr float kPackHeight = 330;
-constexpr float kLotHeight = 350;
+constexpr float kLotHeight = 400;
 constexpr float kGap = 20;
 
 template <class T>
@@ -113,8 +113,11 @@ eng::Task ShopLots::ShowPurchase(ResourcesLot lot, eng::Handle<eng::Text> coins)
     for (const Resource& r : lot.Rewards)
         if (r.Id == "coins") bought += r.Count;
     eng::Text* target = coins.Get();
-    if (bought > 0 && target && ui->ResourceEmitter)
+    if (bought > 0 && target && ui->ResourceEmitter) {
+        // Over the shop the coins were bought in.
+        ui->ResourceEmitter->Owner()->SetAsLastSibling();
         ui->ResourceEmitter->Emit("coin", std::clamp(bought / 500, 3, UiResourceEmitter::kMaxIcons), {540, 960}, target->Owner());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -127,7 +130,7 @@ void UiShopScreen::Build() {
     auto* header = MakeImage(o, "Header", RectSpec::At(anchor::Top, {0, -250}, {700, 130}), "panel_header", true);
     MakeLocText(header->Owner(), "Text", RectSpec::Fill(22), "shop.title", TextStyle::Bright(style::Heading));
     CoinsText = MakeCoins(o, RectSpec::At(anchor::Top, {0, -375}, {360, 96}), &CoinsPanel);
-    List = MakeScrollView(o, "List", RectSpec{{0, 0}, {1, 1}, {0, -150}, {-60, -860}});
+    List = MakeScrollView(o, "List", RectSpec{{0, 0}, {1, 1}, {0, -100}, {-60, -760}});
 }
 
 void UiShopScreen::Init(Config& config) {
@@ -194,6 +197,8 @@ void UiGameplayShop::OnShow() {
 void UiGameplayShop::ExpandCollapse(bool doExpand) {
     _expanded = doExpand;
     const size_t shown = doExpand ? SIZE_MAX : kCollapsedLots;
+    // Expanded, the list takes the expand button's room too.
+    Place(List->Owner(), doExpand ? RectSpec{{0, 0}, {1, 1}, {0, -85}, {-60, -270}} : RectSpec{{0, 0}, {1, 1}, {0, 20}, {-60, -480}});
     List->SetContentLength(Lots.Layout(RectOf(List->Owner())->Size().x, shown, shown) + kGap);
     ExpandBtn->Owner()->SetActive(!doExpand && (Lots.Big.size() > kCollapsedLots || Lots.Small.size() > kCollapsedLots));
     List->SetOffset(0);

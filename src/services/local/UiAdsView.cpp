@@ -1,6 +1,7 @@
 #include "services/local/UiAdsView.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "ui/UiWidgets.h"
@@ -27,6 +28,9 @@ void UiAdsView::Build() {
     // The game's own advertisement: a coin that bounces over its pitch.
     Picture = MakeImage(Panel, "Picture", RectSpec::Center({0, 180}, {420, 420}), "coin")->Owner();
     MakeLocText(Panel, "Pitch", RectSpec::Center({0, -200}, {900, 200}), "ads.pitch", TextStyle::Bright(style::Heading).Wrapped());
+    const char* extras[] = {"prelevel_rocket", "prelevel_bomb", "prelevel_disco"};
+    for (int i = 0; i < 3; ++i)
+        Extras.push_back(MakeImage(Panel, std::string("Extra") + std::to_string(i), RectSpec::Center({(i - 1) * 260.0f, -440}, {190, 190}), extras[i])->Owner());
     RewardText = MakeLocText(Panel, "Reward", RectSpec::Center({0, -480}, {900, 120}), "ads.reward", TextStyle{style::Heading, style::Gold, true, style::Outline});
     CloseBtn = MakeIconButton(Panel, "Close", RectSpec::At(anchor::TopRight, {-100, -140}, {120, 120}), "close");
     CloseBtn->OnClick([this] { _closed = true; });
@@ -40,7 +44,13 @@ eng::Task UiAdsView::Play(float seconds) {
     Show();
     auto& tw = GetEngine().Tweens();
     Picture->LocalScale = eng::Vec3::One();
-    eng::TweenRef bounce = tw.Scale(Picture, 1.12f, 0.45f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo).SetUnscaled();
+    std::vector<eng::TweenRef> bounces;
+    bounces.push_back(tw.Scale(Picture, 1.12f, 0.45f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo).SetUnscaled());
+    for (size_t i = 0; i < Extras.size(); ++i) {
+        Extras[i]->LocalRotation = -12;
+        bounces.push_back(tw.LocalRotate(Extras[i], 12, 0.5f + 0.15f * static_cast<float>(i))
+                              .SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo).SetUnscaled());
+    }
     float elapsed = 0;
     while (elapsed < seconds && !_closed) {
         Countdown->Value = std::to_string(static_cast<int>(std::ceil(seconds - elapsed)));
@@ -48,7 +58,7 @@ eng::Task UiAdsView::Play(float seconds) {
         co_await eng::NextFrame();
         elapsed += GetEngine().UnscaledDeltaTime();
     }
-    bounce.Kill();
+    for (const eng::TweenRef& b : bounces) b.Kill();
     if (_closed) {
         Result = ShowResult::Skipped;
     } else {

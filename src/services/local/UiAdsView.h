@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "services/AdsPlatform.h"
 #include "ui/UiPopUp.h"
 
@@ -18,6 +20,7 @@ public:
     eng::Text* Countdown = nullptr;
     eng::SpriteRenderer* Bar = nullptr;
     eng::GameObject* Picture = nullptr;
+    std::vector<eng::GameObject*> Extras;
     eng::Text* RewardText = nullptr;
     ui::UiButton* CloseBtn = nullptr;
     ShowResult Result = ShowResult::Failed;
