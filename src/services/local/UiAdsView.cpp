@@ -31,7 +31,7 @@ void UiAdsView::Build() {
     const char* extras[] = {"prelevel_rocket", "prelevel_bomb", "prelevel_disco"};
     for (int i = 0; i < 3; ++i)
         Extras.push_back(MakeImage(Panel, std::string("Extra") + std::to_string(i), RectSpec::Center({(i - 1) * 260.0f, -440}, {190, 190}), extras[i])->Owner());
-    RewardText = MakeLocText(Panel, "Reward", RectSpec::Center({0, -480}, {900, 120}), "ads.reward", TextStyle{style::Heading, style::Gold, true, style::Outline});
+    RewardText = MakeLocText(Panel, "Reward", RectSpec::Center({0, -660}, {900, 120}), "ads.reward", TextStyle{style::Heading, style::Gold, true, style::Outline});
     CloseBtn = MakeIconButton(Panel, "Close", RectSpec::At(anchor::TopRight, {-100, -140}, {120, 120}), "close");
     CloseBtn->OnClick([this] { _closed = true; });
 }
