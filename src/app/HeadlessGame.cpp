@@ -3,20 +3,8 @@
 #include "app/Match2Game.h"
 #include "core/UiMode.h"
 #include "engine/Log.h"
-#include "match/MouseController.h"
-#include "match/TestTool.h"
+#include "match/BoardRig.h"
 #include "meta/HeartController.h"
-#include "presentation/ChipsMap.h"
-#include "presentation/ColorsMap.h"
-#include "presentation/EasingsMap.h"
-#include "presentation/FxMap.h"
-#include "presentation/ImageMap.h"
-#include "presentation/Images.h"
-#include "presentation/Loc.h"
-#include "presentation/Prefabs.h"
-#include "presentation/PresentationSet.h"
-#include "presentation/SoundChannelsMap.h"
-#include "presentation/SoundManager.h"
 #include "ui/UiHierarhy.h"
 #include "ui/UiLayout.h"
 #include "ui/UiTextMetrics.h"
@@ -24,9 +12,7 @@
 namespace m2 {
 
 void HeadlessGame::ResetThreadState() {
-    PresentationSet::ResetThreadMaps();
-    TestTool::Reset();
-    TestVars::Reset();
+    BoardRig::ResetThreadState();
     HeartController::ResetInstance();
     ui::UiHierarhy::Reset();
     ui::UiTextMetrics::SetMeasure(nullptr);

@@ -5,21 +5,12 @@
 #include "core/Constants.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "match/ChipsField.h"
+#include "match/BoardRig.h"
 #include "match/GameplayComponent.h"
-#include "match/GameplayFieldController.h"
-#include "match/MouseController.h"
 #include "match/TestTool.h"
 #include "meta/StarChest.h"
-#include "presentation/ChipsMap.h"
-#include "presentation/ColorsMap.h"
-#include "presentation/EasingsMap.h"
-#include "presentation/FxMap.h"
-#include "presentation/ImageMap.h"
 #include "presentation/Images.h"
 #include "presentation/Loc.h"
-#include "presentation/Prefabs.h"
-#include "presentation/SoundChannelsMap.h"
 #include "presentation/SoundManager.h"
 #include "services/Services.h"
 #include "services/local/LocalServices.h"
@@ -56,17 +47,19 @@ Match2Game* Match2Game::Instance() { return tInstance.Get(); }
 Match2Game* Match2Game::CreateScene(eng::Engine& engine, const GameSettings& settings) {
     const UiMode mode = settings.GetMode();
     eng::GameObject* scene = engine.CreateObject("SampleScene");
-    PresentationSet presentation = PresentationSet::Install(engine, scene);
-    presentation.Root->AddComponent<TestTool>();
-    presentation.Root->AddComponent<TestVars>();
+    // The presentation goes first (the interface's views come from it), the board object after the interface.
+    auto board = std::make_unique<BoardRig>(engine, scene);
     ui::UiHierarhy* ui = ui::UiHierarhy::Create(scene, mode);
-    ui->SoundManager = presentation.Sound;
-    GameplayComponent* board = GameplayComponent::Create(engine, scene);
+    ui->SoundManager = board->Presentation.Sound;
+    board->CreateBoardObject(scene);
 
     auto* game = scene->AddComponent<Match2Game>();
-    game->Presentation = presentation;
     game->UiHierarhy = ui;
-    game->GameplayObject = board;
+    game->GameplayObject = board->BoardObject;
+    game->Field = &board->Field;
+    game->GameMouseController = &board->Mouse;
+    game->Gameplay = &board->Controller;
+    game->Board = std::move(board);
     game->LevelsLimit = settings.LevelsLimit;
     game->MaxChestStars = settings.MaxChestStars;
     game->CheatsEnabled = settings.CheatsEnabled;
@@ -79,12 +72,7 @@ Match2Game* Match2Game::CreateScene(eng::Engine& engine, const GameSettings& set
 void Match2Game::OnAttach() {
     eng::Engine& e = GetEngine();
     Config = std::make_unique<m2::Config>(e);
-    Field = std::make_unique<ChipsField>();
-    GameMouseController = std::make_unique<MouseController>();
     EditorMouseController = std::make_unique<MouseController>();
-    // Far outside any board: no drag has started.
-    for (auto* m : {GameMouseController.get(), EditorMouseController.get()}) m->StartDragX = m->StartDragY = 9999;
-    Gameplay = std::make_unique<GameplayFieldController>();
 }
 
 void Match2Game::OnDestroy() {
@@ -112,13 +100,8 @@ void Match2Game::Start() {
 eng::Task Match2Game::InitApp() {
     eng::Engine& e = GetEngine();
     // The board's sorting-layer ids are constants of the scene's layer table (Constants).
-    Presentation.PrefabsMap->Init();
     ui::UiHierarhy::SetInstance(UiHierarhy);
-    Presentation.Fx->Init();
-    Presentation.Images->Init();
-    Presentation.Chips->Init(GameplayObject->Chips);
-    if (Presentation.Easings) Presentation.Easings->Init();
-    if (Presentation.Colors) Presentation.Colors->Init();
+    Board->InitMaps();
 
     CameraMain = &e.MainCamera();
     GameMode::Set(UiHierarhy->Mode);
@@ -158,24 +141,19 @@ void Match2Game::Init() {
     PlaceCamera();
     Config->MaxChestStars = MaxChestStars;
     // The board's tuning: its designer values, then the configuration folder's file.
-    auto* tool = Presentation.Root->GetComponent<TestTool>();
-    auto* vars = Presentation.Root->GetComponent<TestVars>();
-    tool->Start();
-    vars->Start();
-    TuningFile::Load(Config->Files(), *tool, *vars);
+    Board->InitTuning();
+    TuningFile::Load(Config->Files(), *Board->Tool, *Board->Vars);
     Config->Init(LevelsLimit);
     Bridges = MakeLocalServices({&e, &Config->Files(), UiHierarhy->Canvas, kVersion}, Settings::Load(e.Res()));
     Images::Init(e.Res());
     Loc::Init(Config->Files(), Locale);
     InitMeta();
-    Presentation.Sound->Init(Config->Profile.SoundOn, Config->Profile.MusicOn);
-    if (Presentation.Channels) Presentation.Channels->Init();
+    Board->InitSound(Config->Profile.SoundOn, Config->Profile.MusicOn);
     InitScreens();
     InitStore();
 
-    Field->Init(*GameplayObject, *Config);
     _bridge = std::make_unique<GameplayScreenBridge>(*UiHierarhy->GameplayScreen, e.MainCamera());
-    Gameplay->Init(*Field, *GameMouseController, *Config, _bridge.get(), GameplayObject->Owner());
+    Board->InitBoard(*Config, _bridge.get());
     GameplayObject->Owner()->SetActive(false);
     Subscribe();
     StartTask(Bridges->Iap->InitializeIAP());

@@ -15,7 +15,6 @@
 #include "engine/Task.h"
 #include "meta/MetaController.h"
 #include "meta/WinInRowController.h"
-#include "presentation/PresentationSet.h"
 
 namespace eng {
 class Camera;
@@ -23,6 +22,7 @@ class Camera;
 
 namespace m2 {
 
+class BoardRig;
 class ChipsField;
 class Config;
 class GameplayComponent;
@@ -55,10 +55,13 @@ public:
     static Match2Game* Instance();
 
     std::unique_ptr<m2::Config> Config;
-    std::unique_ptr<ChipsField> Field;
-    std::unique_ptr<MouseController> GameMouseController;
+    // The presentation, the board object, the board and its controller, set up as every board
+    // is set up (the replay's, the benchmarks', the tests'); the four below are its parts.
+    std::unique_ptr<BoardRig> Board;
+    ChipsField* Field = nullptr;
+    MouseController* GameMouseController = nullptr;
     std::unique_ptr<MouseController> EditorMouseController;
-    std::unique_ptr<GameplayFieldController> Gameplay;
+    GameplayFieldController* Gameplay = nullptr;
     m2::MetaController MetaController;
     // The win streak runs beside the hearts from start-up on.
     WinInRowController WinInRow;
@@ -83,7 +86,6 @@ public:
     eng::Camera* CameraMain = nullptr;
     GameplayComponent* GameplayObject = nullptr;
     ui::UiHierarhy* UiHierarhy = nullptr;
-    PresentationSet Presentation;
     ScreenFSM ScreenFsm;
     BackController backController;
     // How the platform ends the process (the window closes); the game only asks.

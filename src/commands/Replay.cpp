@@ -14,32 +14,14 @@
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/Storage.h"
-#include "match/ChipsField.h"
-#include "match/GameplayComponent.h"
-#include "match/GameplayFieldController.h"
-#include "match/MouseController.h"
+#include "match/BoardRig.h"
 #include "match/TestTool.h"
 #include "platform/headless/HeadlessRunner.h"
-#include "presentation/ChipsMap.h"
-#include "presentation/ColorsMap.h"
-#include "presentation/EasingsMap.h"
-#include "presentation/FxMap.h"
-#include "presentation/ImageMap.h"
-#include "presentation/Images.h"
-#include "presentation/Prefabs.h"
-#include "presentation/PresentationSet.h"
-#include "presentation/SoundChannelsMap.h"
 #include "presentation/SoundManager.h"
 #include "ui/UiGameplayScreen.h"
 
 namespace m2 {
 namespace {
-
-void ResetPresentationMaps() {
-    PresentationSet::ResetThreadMaps();
-    TestTool::Reset();
-    TestVars::Reset();
-}
 
 const char* BombTypeName(BombType t) {
     for (const auto& [value, name] : json::EnumNames<BombType>::Values)
@@ -49,10 +31,9 @@ const char* BombTypeName(BombType t) {
 
 }  // namespace
 
-ReplaySession::ThreadState::ThreadState() : Mode(GameMode::Current()), Log(eng::Log::GetListener()) { ResetPresentationMaps(); }
+ReplaySession::ThreadState::ThreadState() : Mode(GameMode::Current()), Log(eng::Log::GetListener()) {}
 
 ReplaySession::ThreadState::~ThreadState() {
-    ResetPresentationMaps();
     GameMode::Set(Mode);
     eng::Log::SetListener(Log);
 }
@@ -73,28 +54,7 @@ ReplaySession::ReplaySession(const ReplayOptions& options, const AppOptions& app
     // of them, which piled up over the thousands of plays the simulator runs on one session.
     if (auto* silent = dynamic_cast<eng::SilentAudio*>(&_engine->Audio())) silent->Record = false;
 
-    auto set = PresentationSet::Install(*_engine);
-    set.PrefabsMap->Init();
-    set.Fx->Init();
-    set.Images->Init();
-    GameplayComponent* gameplay = GameplayComponent::Create(*_engine);
-    set.Chips->Init(gameplay->Chips);
-    set.Easings->Init();
-    set.Colors->Init();
-    set.Sound->Init(true, true);
-    set.Sound->CbFxPlayed = [this](const std::string& clip) {
-        if (!_countedClip.empty() && clip == _countedClip) ++_countedPlays;
-        if (_options.KeepEvents) _events.push_back(Json{{"sound", clip}});
-    };
-    // Sound channels report their clips through the sound manager as well.
-    set.Channels->Init();
-
-    auto* tool = set.Root->AddComponent<TestTool>();
-    auto* vars = set.Root->AddComponent<TestVars>();
-    tool->Start();
-    vars->Start();
-    if (auto tuning = ReadConfigFile(TuningFile::kName)) TuningFile::Apply(*tuning, ConfigPath(TuningFile::kName), *tool, *vars);
-
+    _rig = std::make_unique<BoardRig>(*_engine);
     _config = std::make_unique<m2::Config>(*_engine);
     auto chips = ReadConfigFile("chips_meta.json");
     if (!chips) throw eng::Error(ConfigPath("chips_meta.json") + ": file not found");
@@ -110,26 +70,31 @@ ReplaySession::ReplaySession(const ReplayOptions& options, const AppOptions& app
     _screen = UiGameplayScreen::Create(*_engine, canvas);
     _bridge = std::make_unique<GameplayScreenBridge>(*_screen, _engine->MainCamera());
 
-    _field = std::make_unique<ChipsField>();
-    _field->Init(*gameplay, *_config);
-    _mouse = std::make_unique<MouseController>();
-    _controller = std::make_unique<GameplayFieldController>();
-    _controller->Init(*_field, *_mouse, *_config, _bridge.get(), gameplay->Owner());
-    _controller->OnMovesCountChange = [this] { _screen->SetMoves(_controller->LevelData->RestrictionValue); };
-    _controller->CbAssemblyEvent.Add([this](BombType type, eng::Vec3 position) {
+    _rig->SetUpAlone(*_config, _bridge.get());
+    if (auto tuning = ReadConfigFile(TuningFile::kName))
+        TuningFile::Apply(*tuning, ConfigPath(TuningFile::kName), *_rig->Tool, *_rig->Vars);
+    _rig->Presentation.Sound->CbFxPlayed = [this](const std::string& clip) {
+        if (!_countedClip.empty() && clip == _countedClip) ++_countedPlays;
+        if (_options.KeepEvents) _events.push_back(Json{{"sound", clip}});
+    };
+    GameplayFieldController& controller = _rig->Controller;
+    controller.OnMovesCountChange = [this] { _screen->SetMoves(_rig->Controller.LevelData->RestrictionValue); };
+    controller.CbAssemblyEvent.Add([this](BombType type, eng::Vec3 position) {
         int x = 0, y = 0;
         MouseController::WorldToCell(position, x, y);
         if (_options.KeepEvents) _events.push_back(Json{{"assembly", BombTypeName(type)}, {"x", x}, {"y", y}});
     });
-    _controller->CbExplosionEvent.Add([this](const std::string& id, int count) {
+    controller.CbExplosionEvent.Add([this](const std::string& id, int count) {
         if (_options.KeepEvents) _events.push_back(Json{{"explosion", id}, {"count", count}});
     });
-    _mouse->Listen(*_engine);
 }
 
-// The members go in reverse order: the controller before the board, both before the engine,
-// the thread's state last.
+// The members go in reverse order: the board before its screen, both before the engine, the
+// thread's state last.
 ReplaySession::~ReplaySession() = default;
+
+GameplayFieldController& ReplaySession::Controller() { return _rig->Controller; }
+ChipsField& ReplaySession::Field() { return _rig->Field; }
 
 std::string ReplaySession::ConfigPath(const std::string& name) const {
     if (!_options.ConfigDir.empty()) return (std::filesystem::path(_options.ConfigDir) / name).string();
@@ -176,11 +141,11 @@ std::shared_ptr<LevelMeta> ReplaySession::ReadLevel(const std::string& path) con
 }
 
 void ReplaySession::Start(const std::shared_ptr<LevelMeta>& level) {
-    _controller->FillByData(level);
-    _controller->BombAssembleLimit = GameplayFieldController::kNoAssembleLimit;
-    _controller->PlaceCamera(_engine->MainCamera());
-    _screen->ShowTargets(_controller->LevelData->Targets);
-    _screen->SetMoves(_controller->LevelData->RestrictionValue);
+    _rig->Controller.FillByData(level);
+    _rig->Controller.BombAssembleLimit = GameplayFieldController::kNoAssembleLimit;
+    _rig->Controller.PlaceCamera(_engine->MainCamera());
+    _screen->ShowTargets(_rig->Controller.LevelData->Targets);
+    _screen->SetMoves(_rig->Controller.LevelData->RestrictionValue);
     _screen->ResetStars();
 }
 
@@ -200,7 +165,7 @@ void ReplaySession::Tap(int x, int y) {
 }
 
 std::string ReplaySession::TapMiss(int x, int y) const {
-    const ChipsField& field = *_field;
+    const ChipsField& field = _rig->Field;
     if (!field.IsInBounds(x, y))
         return "is off the board (" + std::to_string(field.Width()) + " x " + std::to_string(field.Height()) + ")";
     const ChipCell* cell = field.GetCell(x, y);
@@ -213,7 +178,7 @@ void ReplaySession::Wait(double seconds) { _runner->RunFor(seconds); }
 void ReplaySession::Booster(const std::string& name, int x, int y) {
     const int index = GameplayFieldController::BoosterIndex(name);
     if (index < 0) throw eng::Error("unknown booster \"" + name + "\"");
-    GameplayFieldController& c = *_controller;
+    GameplayFieldController& c = _rig->Controller;
     c.WaitBoosterTarget();
     Tap(x, y);
     _runner->Frame();
@@ -229,17 +194,17 @@ void ReplaySession::Booster(const std::string& name, int x, int y) {
 
 bool ReplaySession::Settle(double maxSeconds) {
     _runner->Frame();
-    auto settled = [this] { return _controller->IsSettled(); };
+    auto settled = [this] { return _rig->Controller.IsSettled(); };
     if (!_runner->RunUntil(settled, maxSeconds)) return false;
     if (_finalePlayed || End() != "win") return true;
     _finalePlayed = true;
-    _controller->StartTask(_controller->ProcessLevelWinFinale());
+    _rig->Controller.StartTask(_rig->Controller.ProcessLevelWinFinale());
     _runner->Frame();
     return _runner->RunUntil(settled, maxSeconds);
 }
 
 std::string ReplaySession::End() const {
-    const LevelData& level = *_controller->LevelData;
+    const LevelData& level = *_rig->Controller.LevelData;
     bool won = true;
     for (const auto& t : level.Targets) won = won && t.Count <= 0;
     if (won) return "win";
@@ -254,7 +219,7 @@ std::vector<std::string> ReplaySession::TakeErrors() {
 }
 
 Json ReplaySession::Snapshot() const {
-    const ChipsField& field = *_field;
+    const ChipsField& field = _rig->Field;
     auto layer = [&](const ChipMatrix* m, bool hits) {
         Json rows = Json::array();
         for (int y = 0; y < field.Height(); ++y) {
@@ -270,7 +235,7 @@ Json ReplaySession::Snapshot() const {
         }
         return rows;
     };
-    const LevelData& level = *_controller->LevelData;
+    const LevelData& level = *_rig->Controller.LevelData;
     Json j = Json::object();
     j["field"] = layer(field.GetMatrix(), false);
     j["bubbles"] = layer(field.GetBubbleMatrix(), false);
@@ -280,8 +245,8 @@ Json ReplaySession::Snapshot() const {
     Json targets = Json::array();
     for (const auto& t : level.Targets) targets.push_back(Json{{"Id", t.Id}, {"Count", t.Count}});
     j["targets"] = targets;
-    j["score"] = static_cast<long long>(std::lround(_controller->ScoreController.Score));
-    j["stars"] = _controller->ScoreController.StarsAchieved;
+    j["score"] = static_cast<long long>(std::lround(_rig->Controller.ScoreController.Score));
+    j["stars"] = _rig->Controller.ScoreController.StarsAchieved;
     const std::string end = End();
     j["end"] = end.empty() ? Json(nullptr) : Json(end);
     j["events"] = Json(_events);

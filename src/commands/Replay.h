@@ -22,14 +22,12 @@ class HeadlessRunner;
 
 namespace m2 {
 
-class Config;
+class BoardRig;
 class ChipsField;
+class Config;
 class GameplayFieldController;
 class GameplayScreenBridge;
 class LevelMeta;
-class MouseController;
-class TestTool;
-class TestVars;
 class UiGameplayScreen;
 
 // The largest frame step a headless play takes: up to it every play ends on the board it has at
@@ -109,8 +107,8 @@ public:
     std::vector<std::string> TakeErrors();
 
     eng::Engine& Engine() { return *_engine; }
-    GameplayFieldController& Controller() { return *_controller; }
-    ChipsField& Field() { return *_field; }
+    GameplayFieldController& Controller();
+    ChipsField& Field();
     // The catalogues the session read.
     const m2::Config& Catalogues() const { return *_config; }
 
@@ -118,8 +116,8 @@ private:
     std::optional<std::string> ReadConfigFile(const std::string& name) const;
     std::string ConfigPath(const std::string& name) const;
 
-    // Puts back the thread's mode, log hook and lookup maps however the session ends, even when
-    // building it fails half-way. Declared first: it goes last.
+    // Puts back the thread's mode and log hook however the session ends, even when building it
+    // fails half-way (the board's rig clears the lookup maps). Declared first: it goes last.
     struct ThreadState {
         UiMode Mode;
         eng::Log::Listener Log;
@@ -134,10 +132,8 @@ private:
     std::unique_ptr<eng::Engine> _engine;
     std::unique_ptr<eng::HeadlessRunner> _runner;
     std::unique_ptr<m2::Config> _config;
-    std::unique_ptr<ChipsField> _field;
-    std::unique_ptr<MouseController> _mouse;
     std::unique_ptr<GameplayScreenBridge> _bridge;
-    std::unique_ptr<GameplayFieldController> _controller;
+    std::unique_ptr<BoardRig> _rig;
     UiGameplayScreen* _screen = nullptr;
     std::vector<Json> _events;
     std::string _countedClip;

@@ -2,6 +2,7 @@
 
 #include "BombFixture.h"
 #include "match/Rocket.h"
+#include "presentation/FxMap.h"
 
 using namespace m2;
 using matchtest::LevelSpec;

@@ -13,22 +13,11 @@
 #include "core/LevelMeta.h"
 #include "core/UiMode.h"
 #include "engine/Error.h"
+#include "match/BoardRig.h"
 #include "match/ChipPrefab.h"
-#include "match/ChipsField.h"
 #include "match/GameplayComponent.h"
-#include "match/GameplayFieldController.h"
 #include "match/GameplayUiBridge.h"
-#include "match/MouseController.h"
 #include "match/TestTool.h"
-#include "presentation/ChipsMap.h"
-#include "presentation/ColorsMap.h"
-#include "presentation/EasingsMap.h"
-#include "presentation/FxMap.h"
-#include "presentation/ImageMap.h"
-#include "presentation/Images.h"
-#include "presentation/Prefabs.h"
-#include "presentation/PresentationSet.h"
-#include "presentation/SoundChannelsMap.h"
 #include "presentation/SoundManager.h"
 
 namespace matchtest {
@@ -146,43 +135,25 @@ inline m2::LayerMatrix ParseRows(const std::vector<std::string>& rows) {
 }
 
 // A fresh engine with the designer-set presentation, a configuration with the catalogue above,
-// the board on the scene and its controller listening to the pointer through the main camera.
+// the board on the scene and its controller listening to the pointer through the main camera:
+// the board set up as the game sets it up (m2::BoardRig).
 class MatchFixture : public testsupport::EngineFixture {
 protected:
-    MatchFixture() {
-        Reset();
-        m2::GameMode::Set(m2::UiMode::Tests);
-        Restart();
-        auto set = m2::PresentationSet::Install(E());
-        set.PrefabsMap->Init();
-        set.Fx->Init();
-        set.Images->Init();
-        gameplay = m2::GameplayComponent::Create(E());
-        set.Chips->Init(gameplay->Chips);
-        set.Easings->Init();
-        set.Colors->Init();
-        set.Sound->Init(true, true);
-        set.Sound->CbFxPlayed = [this](const std::string& clip) { Sounds.push_back(clip); };
-        tool = set.Root->AddComponent<m2::TestTool>();
-        tool->Start();
+    MatchFixture() : config(FreshCatalogues()), rig(std::make_unique<m2::BoardRig>(E())), field(rig->Field), mouse(rig->Mouse),
+                     controller(rig->Controller) {
+        rig->SetUpAlone(*config, &ui);
+        gameplay = rig->BoardObject;
+        tool = rig->Tool;
+        rig->Presentation.Sound->CbFxPlayed = [this](const std::string& clip) { Sounds.push_back(clip); };
         ui.Fill = E().CreateObject("ProgressFill");
-
-        config = std::make_unique<m2::Config>(E());
-        config->SetChipsMeta(m2::ParseJson<m2::OrderedDict<m2::ChipMeta>>(kCatalogue, "chips_meta.json"));
-        config->TargetsMeta = m2::ParseJson<std::map<std::string, m2::TargetMeta>>(kTargets, "targets_meta.json");
-        field.Init(*gameplay, *config);
-        controller.Init(field, mouse, *config, &ui, gameplay->Owner());
-        mouse.Listen(E());
     }
     ~MatchFixture() override {
-        mouse.StopListening();
+        rig.reset();
         Reset();
     }
 
     static void Reset() {
-        m2::PresentationSet::ResetThreadMaps();
-        m2::TestTool::Reset();
-        m2::TestVars::Reset();
+        m2::BoardRig::ResetThreadState();
         m2::GameMode::Set(m2::UiMode::Tests);
     }
 
@@ -250,14 +221,27 @@ protected:
     }
     const m2::ChipMeta& MetaOf(const std::string& id) { return config->GetChipMeta(id); }
 
+    FakeUi ui;
+    std::unique_ptr<m2::Config> config;
+    // The board goes before its configuration and its screen.
+    std::unique_ptr<m2::BoardRig> rig;
+    m2::ChipsField& field;
+    m2::MouseController& mouse;
+    m2::GameplayFieldController& controller;
     m2::GameplayComponent* gameplay = nullptr;
     m2::TestTool* tool = nullptr;
-    std::unique_ptr<m2::Config> config;
-    m2::ChipsField field;
-    m2::MouseController mouse;
-    FakeUi ui;
-    m2::GameplayFieldController controller;
     std::vector<std::string> Sounds;
+
+private:
+    // A clean thread in the Tests presentation, a fresh engine for it and the catalogue above.
+    std::unique_ptr<m2::Config> FreshCatalogues() {
+        Reset();
+        Restart();
+        auto c = std::make_unique<m2::Config>(E());
+        c->SetChipsMeta(m2::ParseJson<m2::OrderedDict<m2::ChipMeta>>(kCatalogue, "chips_meta.json"));
+        c->TargetsMeta = m2::ParseJson<std::map<std::string, m2::TargetMeta>>(kTargets, "targets_meta.json");
+        return c;
+    }
 };
 
 }  // namespace matchtest
