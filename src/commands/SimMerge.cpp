@@ -181,7 +181,7 @@ int RunSimMerge(const std::vector<std::string>& files, bool json, std::ostream& 
         else WriteSimReport(out, m.Options, m.Run, levels);
         return m.Run.Failures.empty() ? 0 : 1;
     } catch (const std::exception& e) {
-        err << "match2 sim-merge: " << e.what() << "\n";
+        err << "match2 sim-merge: " << ErrorText(e) << "\n";
         return 2;
     }
 }

@@ -42,7 +42,7 @@ std::filesystem::path LevelFileOnDisk(const TuneOptions& options, const AppOptio
                 if (fs::is_regular_file(root / base / given, ec)) return root / base / given;
         }
     }
-    throw eng::Error("LoadJson: File not found: " + given.string());
+    throw eng::Error(given.string() + ": file not found");
 }
 
 }  // namespace
@@ -56,6 +56,7 @@ const TuneStep* TuneResult::At(int moves) const {
 TuneResult TuneMoveLimit(const TuneOptions& options, const AppOptions& app) {
     if (options.Sim.LevelFiles.size() != 1) throw eng::Error("give one level: --level FILE");
     if (!(options.WinRate > 0 && options.WinRate <= 1)) throw eng::Error("--win-rate must lie in (0, 1]");
+    if (options.MaxMoves < 1) throw eng::Error("--max-moves must be at least 1");
     int start = 0;
     {
         ReplayOptions r;
@@ -169,7 +170,7 @@ int RunTune(const TuneOptions& options, const AppOptions& app, std::ostream& out
         }
         return 0;
     } catch (const std::exception& e) {
-        err << "match2 tune: " << e.what() << "\n";
+        err << "match2 tune: " << ErrorText(e) << "\n";
         return 2;
     }
 }
@@ -186,15 +187,15 @@ void AddTuneCommand(CLI::App& app, const AppOptions& options, CommandRunner& run
         ->required()
         ->type_name("FILE");
     cmd->add_option("--win-rate", args->Tune.WinRate, "The share of plays to win, above 0 and at most 1 (0.7: 70%)")
-        ->required()
-        ->check(CLI::Range(0.0, 1.0));
+        ->required();
     cmd->add_option("--policy", args->Policy, "The bot: random, greedy or smart")
         ->check(CLI::IsMember({"random", "greedy", "smart"}))
         ->capture_default_str();
-    cmd->add_option("--plays", args->Tune.Sim.Plays, "Plays at each move limit tried")->check(CLI::PositiveNumber)->capture_default_str();
+    // The ranges are checked with the other options, in words.
+    cmd->add_option("--plays", args->Tune.Sim.Plays, "Plays at each move limit tried (at least 1)")->type_name("N")->capture_default_str();
     cmd->add_option("--seed", args->Tune.Sim.Seed, "Seed of the plays (the same plays at every limit)")->capture_default_str();
-    cmd->add_option("--threads", args->Tune.Sim.Threads, "Threads (default: every core)")->check(CLI::NonNegativeNumber);
-    cmd->add_option("--max-moves", args->Tune.MaxMoves, "Give up above this many moves")->check(CLI::PositiveNumber)->capture_default_str();
+    cmd->add_option("--threads", args->Tune.Sim.Threads, "Threads (default 0: every core)")->type_name("N");
+    cmd->add_option("--max-moves", args->Tune.MaxMoves, "Give up above this many moves (at least 1)")->type_name("N")->capture_default_str();
     cmd->add_option("--config", args->Tune.Sim.ConfigDir, "The configuration folder (default: the packaged one of the mode)")->type_name("DIR");
     cmd->add_option("--mode", args->Mode, "Presentation mode: tests, dev or prod")->check(CLI::IsMember({"tests", "dev", "prod"}));
     cmd->add_flag("--write", args->Tune.Write, "Store the limit found in the level file (nothing else of the file changes)");

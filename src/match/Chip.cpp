@@ -7,6 +7,7 @@
 #include "core/Constants.h"
 #include "core/LevelData.h"
 #include "core/UiMode.h"
+#include "engine/ClipBox.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
@@ -270,7 +271,7 @@ bool Chip::PROCESS_VISIT(const Config& config, LevelData& levelData, ScoreContro
         if (eng::GameObject* view = Transform()) {
             const FxMap* map = FxMap::Instance();
             if (map) {
-                if (eng::GameObject* burst = FxMap::CreateSilent(map->ChipExplosion, view->Position(), fxContainer)) {
+                if (eng::GameObject* burst = FxMap::CreateSilent(map->ChipExplosion, view->Position(), OnTheBoard(fxContainer))) {
                     const eng::Vec3 d = flyToPos - view->Position();
                     burst->LocalRotation = std::atan2(d.y, d.x) * 180.0f / eng::kPi;
                     std::vector<eng::ParticleBurst*> bursts;
@@ -441,13 +442,16 @@ void Chip::FlyToTargetTween(const eng::Vec3* to, int count, eng::GameObject* fxC
     auto& tw = Engine().Tweens();
     const Easing* easing = Meta->CustomTween.empty() ? nullptr : EasingsMap::Get(Meta->CustomTween);
     if (easing) {
+        KeepOnBoardWhileWindingUp(item, easing->Duration);
         tw.MoveX(item, to->x, easing->Duration).SetEase(easing->X);
         tw.MoveY(item, to->y, easing->Duration).SetEase(easing->Y).OnComplete(std::move(land));
     } else if (!GameMode::IsTests()) {
+        KeepOnBoardWhileWindingUp(item, 1.0f);
         tw.Move(item, *to, 1.0f).SetEase(eng::Ease::InBack).OnComplete(std::move(land));
         tw.Scale(item, 0.0f, 0.2f).SetDelay(0.95f);
     } else {
         const eng::Vec3 s = item->LocalScale;
+        KeepOnBoardWhileWindingUp(item, 0.6f);
         tw.Move(item, *to, 0.6f).SetEase(eng::Ease::InBack).OnComplete(std::move(land));
         auto seq = tw.Sequence(item);
         seq.Append(tw.Scale(item, s * 1.1f, 0.2f)).AppendInterval(0.2f).Append(tw.Scale(item, s * 0.7f, 0.2f));
@@ -508,7 +512,27 @@ void Chip::OnVisitAnimate(int count, const std::string& color, eng::GameObject* 
 void Chip::AnimateDropFx(eng::GameObject* fxContainer) {
     const int i = GameMode::IsTests() && !Meta->Immortal ? MatchCountLeft : 0;
     if (i < 0 || i >= static_cast<int>(Meta->ImageNameList.size())) return;
-    FxMap::CreateSilent(Meta->ImageNameList[i], GetCenter(), fxContainer);
+    FxMap::CreateSilent(Meta->ImageNameList[i], GetCenter(), OnTheBoard(fxContainer));
+}
+
+void Chip::KeepOnBoardWhileWindingUp(eng::GameObject* item, float flight) {
+    eng::GameObject* chips = _field ? _field->ChipsContainer() : nullptr;
+    const eng::ClipBox* board = chips ? chips->GetComponent<eng::ClipBox>() : nullptr;
+    if (!board) return;
+    auto* clip = item->GetComponent<eng::ClipBox>();
+    if (!clip) clip = item->AddComponent<eng::ClipBox>();
+    clip->Min = board->Min;
+    clip->Max = board->Max;
+    // The ease swings the piece back, away from its target, for the first part of the flight
+    // (the first 63 % for the back ease); then it passes its start going the other way.
+    clip->Until = Engine().Time() + flight * kWindUp;
+}
+
+eng::GameObject* Chip::OnTheBoard(eng::GameObject* fxContainer) {
+    // The pieces' container keeps what it draws within the board: a piece breaking up there
+    // does not spill over the frame.
+    eng::GameObject* view = Transform();
+    return view && view->Parent() ? view->Parent() : fxContainer;
 }
 
 void Chip::ChangeColor(LevelData* levelData) {

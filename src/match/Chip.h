@@ -81,6 +81,13 @@ public:
     void OnVisitAnimate(int count, const std::string& color, eng::GameObject* fxContainer);
     // The removal effect.
     void AnimateDropFx(eng::GameObject* fxContainer);
+    // Where an effect of the piece breaking up goes: among the pieces when it has a view (kept
+    // within the board), else the effects' container.
+    eng::GameObject* OnTheBoard(eng::GameObject* fxContainer);
+    // A piece flying to its target leaves the board's container: while its flight first swings
+    // it back, it is kept within the board all the same.
+    static constexpr float kWindUp = 0.65f;
+    void KeepOnBoardWhileWindingUp(eng::GameObject* item, float flight);
 
     bool CanMove() const;
     bool IsSameMeta(const ChipMeta* originMeta) const;

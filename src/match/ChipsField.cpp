@@ -1,8 +1,12 @@
 #include "match/ChipsField.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/Config.h"
 #include "core/LevelData.h"
 #include "core/LevelMeta.h"
+#include "engine/ClipBox.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "match/GameplayComponent.h"
@@ -86,6 +90,32 @@ void ChipsField::FillByData(std::shared_ptr<m2::LevelData> levelData) {
     if (LevelData->MonkeyPaths && LevelData->Meta && LevelData->Meta->MonkeyPaths)
         MonkeyPath::Refill(*LevelData->Meta->MonkeyPaths, LianContainer());
     _bg.RefillBg(field);
+    ClipToBoard(field);
+}
+
+void ChipsField::ClipToBoard(const LayerMatrix& field) {
+    eng::GameObject* chips = ChipsContainer();
+    if (!chips) return;
+    int minX = field.W, minY = field.H, maxX = -1, maxY = -1;
+    field.ForEach([&](const std::optional<std::string>& id, int x, int y) {
+        if (id && *id == "hole") return;
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    });
+    auto* clip = chips->GetComponent<eng::ClipBox>();
+    if (!clip) clip = chips->AddComponent<eng::ClipBox>();
+    if (maxX < 0) {
+        // Nothing but holes: nothing to keep in.
+        clip->Min = {-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+        clip->Max = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+        return;
+    }
+    // Cell (x, y) is centred at the container's (x, -y).
+    const eng::Vec3 o = chips->Position();
+    clip->Min = {o.x + minX - 0.5f - kClipMargin, o.y - maxY - 0.5f - kClipMargin};
+    clip->Max = {o.x + maxX + 0.5f + kClipMargin, o.y - minY + 0.5f + kClipMargin};
 }
 
 void ChipsField::FillByDataEditor(LevelMeta& levelMeta, const m2::Config& config) { FillByData(levelMeta.CreateUserData(config)); }

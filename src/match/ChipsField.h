@@ -85,7 +85,14 @@ public:
     // Frees the pieces destroyed before this frame.
     void PurgeDestroyed();
 
+    // How far past its outermost cells the board's pieces and blasts still show (a piece that
+    // swells at the edge, the board's frame).
+    static constexpr float kClipMargin = 0.1f;
+
 private:
+    // What the pieces' container draws (pieces, rocket trails, blasts, blasted pieces) stays
+    // within the board's cells; a piece flying to a target leaves for the effects' container.
+    void ClipToBoard(const LayerMatrix& field);
     ChipCell* CreateChipImpl(const ChipMeta& meta, ChipCell* cell, bool bubbleLayer);
     std::shared_ptr<LayerMatrix> Generate(const ChipMatrix* matrix) const;
 

@@ -180,6 +180,8 @@ public:
     void AnimateBomb(eng::Vec3 position, float scale);
     void AnimateBigBomb(eng::Vec3 position, float scale);
     void AnimateRocket(eng::Vec3 position, bool horizontal, int dist1 = 15, int dist2 = 15, bool hasStartFx = true);
+    // A colour bomb's bolts, from the bomb to each piece it takes, each ending in a flash.
+    void AnimateDiscoStrike(eng::Vec3 from, const std::vector<eng::Vec3>& targets, const std::string& color);
 
     // ---- combinations ----
     eng::Task WaitAnimateBombConnection(AffectInfos infos, eng::Vec3 centre);

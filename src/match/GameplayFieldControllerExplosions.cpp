@@ -1,5 +1,6 @@
 // Detonations: the cells each explosion id hits, the wave that visits them outward from the
 // centre, the cascades of the bombs it hits, the tap on a bomb and the blast effects.
+#include <cmath>
 #include <string_view>
 
 #include "core/Config.h"
@@ -11,6 +12,7 @@
 #include "match/ChipsField.h"
 #include "match/GameplayFieldController.h"
 #include "match/TestTool.h"
+#include "presentation/ColorsMap.h"
 #include "presentation/FxMap.h"
 
 namespace m2 {
@@ -27,6 +29,8 @@ constexpr int kTrailCells = 15;
 constexpr float kTrailCellTime = 0.05f;
 constexpr float kTrailStartDelay = 0.05f;
 constexpr float kTrailEndLife = 1.0f;
+// A colour bomb's bolt is this wide (world units), however long.
+constexpr float kDiscoBoltWidth = 0.32f;
 
 bool IsDiscoId(std::string_view id) {
     return id == "disco" || id == "red_disco" || id == "green_disco" || id == "blue_disco" || id == "yellow_disco" ||
@@ -80,7 +84,14 @@ void GameplayFieldController::ForEachByExplosion(ChipMatrix& matrix, const std::
     }
     if (IsDiscoId(id)) {
         if (!bombMeta) throw eng::Error("BombMeta is NULL");
-        return ForEachByDisco(centre, bombMeta->GetBombSubtype(), callback);
+        const std::string color = bombMeta->GetBombSubtype();
+        std::vector<eng::Vec3> struck;
+        ForEachByDisco(centre, color, [&](ChipCell* cell) {
+            if (cell != centre) struck.push_back(cell->Value->GetCenter());
+            callback(cell);
+        });
+        AnimateDiscoStrike(centre->Position, struck, color);
+        return;
     }
     throw eng::Error("Unsupported Id in ForEachExplosion :" + id);
 }
@@ -297,6 +308,29 @@ void GameplayFieldController::AnimateBigBomb(eng::Vec3 position, float scale) {
     const FxMap* map = FxMap::Instance();
     eng::GameObject* fx = map ? FxMap::CreateSilent(map->bomb7x7, position, Field->ChipsContainer()) : nullptr;
     if (fx) fx->LocalScale = {scale, scale, scale};
+}
+
+void GameplayFieldController::AnimateDiscoStrike(eng::Vec3 from, const std::vector<eng::Vec3>& targets, const std::string& color) {
+    eng::GameObject* chips = Field->ChipsContainer();
+    // Bright bolts of the bomb's colour.
+    const eng::Color c = ColorsMap::RGB_From(color);
+    const eng::Color tint{0.5f + 0.5f * c.r, 0.5f + 0.5f * c.g, 0.5f + 0.5f * c.b, 1};
+    for (const eng::Vec3& to : targets) {
+        const eng::Vec3 d = to - from;
+        const float length = std::sqrt(d.x * d.x + d.y * d.y);
+        if (length <= 0) continue;
+        if (eng::GameObject* bolt = FxMap::CreateSilent("discoStrike", (from + to) * 0.5f, chips)) {
+            bolt->LocalRotation = std::atan2(d.y, d.x) * 180.0f / eng::kPi;
+            std::vector<eng::SpriteRenderer*> parts;
+            bolt->GetComponentsInChildren<eng::SpriteRenderer>(parts, true);
+            for (eng::SpriteRenderer* r : parts) {
+                // The beam's sprite is stretched from the bomb to the piece.
+                r->Size = {length, kDiscoBoltWidth};
+                r->Tint = tint;
+            }
+        }
+        FxMap::CreateSilent("discoHit", to, chips);
+    }
 }
 
 void GameplayFieldController::AnimateRocket(eng::Vec3 position, bool horizontal, int dist1, int dist2, bool hasStartFx) {

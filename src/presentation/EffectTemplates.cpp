@@ -111,6 +111,14 @@ std::vector<FxDef> MakeEffects() {
     FxDef ray = Make("discoRay", {Still(Own("discoRay"), {}, {0.4f, 1, 1})}, {}, 3.0f);
     ray.Layer = "disco";
     v.push_back(ray);
+    // A colour bomb set off strikes each piece of its colour: a bolt the game stretches from the
+    // bomb to the piece, and a flash on the piece.
+    FxDef bolt = Make("discoStrike", {{Own("discoStrike"), kWhite, 1, 1, 0.45f, 0}}, {}, 0.5f);
+    bolt.Layer = "disco";
+    v.push_back(bolt);
+    FxDef hit = Make("discoHit", {Main("discoHit", 0.3f, 1.4f, 0.4f)}, {Stars(kWhite, 6, 3)}, 0.5f);
+    hit.Layer = "disco";
+    v.push_back(hit);
     FxDef under = Make("underChip", {Main("underChip", 1, 1.3f, 0.5f)}, {}, 0.6f);
     under.Order = -1;
     v.push_back(under);

@@ -13,8 +13,14 @@ class UiButton;
 // rewards are already in the inventory). Serves the star chest and the purchase rewards.
 class UiChestOpening : public UiDialog {
 public:
+    static constexpr const char* kClosed = "chest_stars";
+    static constexpr const char* kOpen = "chest_stars_open";
+    // After the shake: when the lid flies open.
+    static constexpr float kOpensAt = 0.5f;
+
     eng::SpriteRenderer* Bg = nullptr;
     eng::SpriteRenderer* Chest = nullptr;
+    eng::SpriteRenderer* Glow = nullptr;  // the light behind the open chest
     eng::GameObject* Rewards = nullptr;
     UiButton* CollectBtn = nullptr;
     std::string Kind;
@@ -25,6 +31,8 @@ public:
 
 private:
     eng::Task Reveal(std::vector<Resource> rewards);
+    // The lid flies open with a burst of light and sparkles.
+    void Open();
 };
 
 }  // namespace m2::ui

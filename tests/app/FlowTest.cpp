@@ -7,6 +7,7 @@
 #include "presentation/Loc.h"
 #include "services/Services.h"
 #include "ui/UiButton.h"
+#include "ui/UiChestOpening.h"
 #include "ui/UiConfirm.h"
 #include "ui/UiGameplayScreen.h"
 #include "ui/UiHierarhy.h"
@@ -121,6 +122,9 @@ TEST_F(FlowTest, TheLevelCompleteChestButtonOpensAFullChestOnceTheMapIsBack) {
     EXPECT_EQ(Label("MainScreen/StarChest/Counter/Text"), "0/10");
     const auto* rewards = G().Find("UiChestOpen/Panel/Rewards");
     RunUntil([&] { return !rewards->Children().empty(); }, 3, "the rewards to show");
+    // The chest has visibly opened.
+    EXPECT_EQ(G().Find("UiChestOpen/Panel/Chest")->GetComponent<eng::SpriteRenderer>()->SpriteName, ui::UiChestOpening::kOpen);
+    EXPECT_TRUE(G().IsShown("UiChestOpen/Panel/Glow"));
     EXPECT_TRUE(Cfg().ResourceCount("coins") > coins || Cfg().ResourceCount("booster_single") > 1 ||
                 Cfg().ResourceCount("booster_vertical") > 1 || Cfg().ResourceCount("booster_horizontal") > 1 ||
                 Cfg().ResourceCount("booster_randomize") > 1);

@@ -53,6 +53,10 @@ TEST(CommandLineTest, OptionsOutOfRangeAreRefusedInWordsNamingTheRange) {
         {{"sim", "--level", level, "--step", "5"}, "match2 sim: --step must be more than 0 and at most 0.2 seconds, found 5"},
         {{"sim", "--level", level, "--step", "0"}, "match2 sim: --step must be more than 0 and at most 0.2 seconds, found 0"},
         {{"sim", "--level", level, "--threads", "-1"}, "match2 sim: --threads must be 0 (every core) or more"},
+        {{"tune", "--level", level, "--win-rate", "0.7", "--plays", "0"}, "match2 tune: --plays must be at least 1"},
+        {{"tune", "--level", level, "--win-rate", "2"}, "match2 tune: --win-rate must lie in (0, 1]"},
+        {{"tune", "--level", level, "--win-rate", "0.7", "--max-moves", "0"}, "match2 tune: --max-moves must be at least 1"},
+        {{"tune", "--level", level, "--win-rate", "0.7", "--threads", "-2"}, "match2 tune: --threads must be 0 (every core) or more"},
         {{"replay", "--level", level, "--step", "5"}, "match2 replay: --step must be more than 0 and at most 0.2 seconds"},
         {{"screenshot", "--out", png, "--level", "0"}, "match2 screenshot: --level: 0: levels count from 1"},
         {{"screenshot", "--out", png, "--level", "-3"}, "match2 screenshot: --level: -3: levels count from 1"},
@@ -70,7 +74,7 @@ TEST(CommandLineTest, OptionsOutOfRangeAreRefusedInWordsNamingTheRange) {
 }
 
 TEST(CommandLineTest, TheHelpShowsPlainFlagsAndNamedValues) {
-    for (const char* command : {"replay", "sim", "screenshot", "play"}) {
+    for (const char* command : {"play", "replay", "sim", "sim-merge", "tune", "screenshot", "validate", "render-level"}) {
         const Outcome o = Type({command, "--help"});
         EXPECT_EQ(o.Code, 0) << command;
         EXPECT_NE(o.Out.find("--help"), std::string::npos) << command;

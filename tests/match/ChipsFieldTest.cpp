@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "MatchFixture.h"
 #include "TestFiles.h"
+#include "engine/ClipBox.h"
 #include "match/Bg.h"
 #include "match/MegaChip.h"
 
@@ -25,6 +27,34 @@ protected:
         return names;
     }
 };
+
+// What the pieces' container draws stays within the board's outermost cells (holes are not the
+// board): rocket trails and blasts do not cross the frame into the interface.
+TEST_F(ChipsFieldTest, ThePiecesContainerClipsToTheBoardsCells) {
+    struct Case {
+        std::vector<std::string> Field;
+        int MinX, MinY, MaxX, MaxY;  // the outermost cells of the board
+    };
+    const Case cases[] = {
+        {{"red blue", "green yellow"}, 0, 0, 1, 1},
+        {{"hole red hole", "red red red", "hole hole hole"}, 0, 0, 2, 1},
+        {{"hole hole hole", "hole red hole", "hole . hole"}, 1, 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        Load(LevelSpec{.Field = c.Field});
+        eng::GameObject* chips = field.ChipsContainer();
+        const auto* clip = chips->GetComponent<eng::ClipBox>();
+        ASSERT_NE(clip, nullptr);
+        // Cell (x, y) is centred at the container's (x, -y), one unit across.
+        const eng::Vec3 o = chips->Position();
+        const float m = ChipsField::kClipMargin;
+        EXPECT_NEAR(clip->Min.x, o.x + c.MinX - 0.5f - m, 1e-4) << c.Field[0];
+        EXPECT_NEAR(clip->Max.x, o.x + c.MaxX + 0.5f + m, 1e-4) << c.Field[0];
+        EXPECT_NEAR(clip->Max.y, o.y - c.MinY + 0.5f + m, 1e-4) << c.Field[0];
+        EXPECT_NEAR(clip->Min.y, o.y - c.MaxY - 0.5f - m, 1e-4) << c.Field[0];
+        EXPECT_TRUE(std::isinf(clip->Until));
+    }
+}
 
 TEST_F(ChipsFieldTest, LayersPointAtEachOtherAndCellsSitOnTheBoardOrigin) {
     Load(LevelSpec{.Field = {"red blue", "green yellow"}, .Bubbles = {". bubble", ". ."}});

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "BombFixture.h"
 #include "match/Rocket.h"
 #include "presentation/FxMap.h"
@@ -118,6 +121,40 @@ TEST_F(ExplosionTest, TapOnALoneDiscoClearsItsColourAndTheBlockersBeside) {
     EXPECT_EQ(Hits(3, 0), 1);
     EXPECT_EQ(Explosions, (std::vector<std::pair<std::string, int>>{{"disco", 3}}));
     EXPECT_EQ(controller.ScoreController.Score, 1000);
+}
+
+TEST_F(ExplosionTest, AColourBombStrikesEachPieceOfItsColourWithABoltThatReachesIt) {
+    Load(LevelSpec{.Field = {"red_disco green red", "red blue green", "green green red"}, .Moves = 5});
+    const eng::Vec3 from = Cell(0, 0)->Position;
+    std::vector<eng::Vec3> reds;
+    for (auto [x, y] : {std::pair{2, 0}, std::pair{0, 1}, std::pair{2, 2}}) reds.push_back(Cell(x, y)->Value->GetCenter());
+    TapOnly(0, 0);
+    Step(2);
+    std::vector<eng::GameObject*> bolts, flashes;
+    for (eng::GameObject* o : field.ChipsContainer()->Children()) {
+        if (o->Name == "discoStrike") bolts.push_back(o);
+        if (o->Name == "discoHit") flashes.push_back(o);
+    }
+    ASSERT_EQ(bolts.size(), reds.size());
+    ASSERT_EQ(flashes.size(), reds.size());
+    for (const eng::Vec3& red : reds) {
+        // One bolt runs from the bomb to this piece: centred between them, as long as the way.
+        const eng::Vec3 mid = (from + red) * 0.5f;
+        const float length = std::hypot(red.x - from.x, red.y - from.y);
+        const auto bolt = std::find_if(bolts.begin(), bolts.end(), [&](eng::GameObject* b) {
+            const eng::Vec3 p = b->Position();
+            return std::abs(p.x - mid.x) < 1e-3f && std::abs(p.y - mid.y) < 1e-3f;
+        });
+        ASSERT_NE(bolt, bolts.end()) << red.x << "," << red.y;
+        std::vector<eng::SpriteRenderer*> parts;
+        (*bolt)->GetComponentsInChildren<eng::SpriteRenderer>(parts, true);
+        ASSERT_FALSE(parts.empty());
+        EXPECT_NEAR(parts.front()->Size.x, length, 1e-3f);
+        const float angle = std::atan2(red.y - from.y, red.x - from.x) * 180.0f / eng::kPi;
+        EXPECT_NEAR((*bolt)->LocalRotation, angle, 1e-2f);
+    }
+    Settle();
+    for (auto [x, y] : {std::pair{2, 0}, std::pair{0, 1}, std::pair{2, 2}}) EXPECT_NE(Id(x, y), "red");
 }
 
 TEST_F(ExplosionTest, LockerTakesTheHitAndCoversFollowTheirRules) {

@@ -189,7 +189,9 @@ TEST(SfxgenTest, EveryClipIsSynthesisedTheSameWayTwice) {
     for (const auto& c : m2::PresentationSet::ChannelClips()) effects.push_back(c);
     const std::vector<std::string> music = {"map_music", "gameplay_music_1", "gameplay_music_2", "WinString", "WinJungle",
                                             "LooseJungle", "LooseString"};
-    auto check = [&](const std::string& clip, double minSeconds, double maxSeconds) {
+    // Effects peak at half of full scale, music at 35 %: the mixer adds the music and several
+    // effects at once and must stay below full scale.
+    auto check = [&](const std::string& clip, double minSeconds, double maxSeconds, double peakShare) {
         fs::path file = kBuilt / "Audio" / (clip + ".wav");
         ASSERT_TRUE(fs::exists(file)) << clip;
         Wav w = ReadWav(file);
@@ -202,11 +204,10 @@ TEST(SfxgenTest, EveryClipIsSynthesisedTheSameWayTwice) {
         EXPECT_LE(seconds, maxSeconds) << clip;
         int peak = 0;
         for (int16_t s : w.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
-        EXPECT_GT(peak, 8000) << clip << " is audible";
-        EXPECT_LT(peak, 32767) << clip << " does not clip";
+        EXPECT_NEAR(peak, peakShare * 32767, 2) << clip << " is normalised";
     };
-    for (const auto& e : effects) check(e, 0.02, 3);
-    for (const auto& m : music) check(m, 2, 16);
+    for (const auto& e : effects) check(e, 0.02, 3, 0.5);
+    for (const auto& m : music) check(m, 2, 16, 0.35);
 }
 
 }  // namespace

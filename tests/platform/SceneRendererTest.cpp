@@ -44,6 +44,9 @@ TEST_F(SceneRendererTest, AClipBoxHidesWhatIsAboveItsEdgeUntilItsTime) {
     box->Max.y = 0;  // the piece's centre line
     box->Until = E().Time() + 0.5;
     AddSprite(Solid("blue", kBlue), {0.2f, 0.3f, 0}, 0, 1, piece);  // a child drawn over the piece
+    // The interface is drawn after the piece and is not clipped by its box.
+    eng::GameObject* bar = UiRect(MakeCanvas(), "TopBar", {0.5f, 1}, {0, -100}, {1080, 200});
+    bar->AddComponent<eng::SpriteRenderer>()->Tint = {0, 1, 0, 1};
     const float quarter = E().MainCamera().PixelsPerUnit() * 0.25f;
     const auto centre = ScreenOf({0, 0, 0});
     const auto left = ScreenOf({-0.4f, 0, 0});  // clear of the child
@@ -53,6 +56,7 @@ TEST_F(SceneRendererTest, AClipBoxHidesWhatIsAboveItsEdgeUntilItsTime) {
     EXPECT_TRUE(Near(clipped.Pixel(left.x, left.y - quarter), kBackground)) << Show(clipped.Pixel(left.x, left.y - quarter));
     EXPECT_TRUE(Near(clipped.Pixel(centre.x + quarter, centre.y - 2 * quarter), kBackground)) << "the child is clipped too";
     EXPECT_TRUE(Near(clipped.Pixel(centre.x + quarter, centre.y + quarter / 2), kBlue));
+    EXPECT_TRUE(Near(clipped.Pixel(540, 100), kGreen)) << Show(clipped.Pixel(540, 100));
 
     Runner().RunFor(0.6);
     auto& whole = RenderAll();

@@ -71,37 +71,55 @@ TEST_F(SdlWindowAppTest, RunsTheFrameLoopAndProfilesEveryFrame) {
     EXPECT_TRUE(std::filesystem::exists(o.ScreenshotFile));
 }
 
-// F12 saves the frame it was pressed in as a numbered picture beside the --screenshot file.
+// F12 saves the frame it was pressed in as a numbered picture: beside the --screenshot file, or
+// without one in the storage folder's screenshots folder (never the working folder), after the
+// pictures an earlier session left there; each file is logged.
 TEST_F(SdlWindowAppTest, F12SavesNumberedPicturesOfTheWindow) {
-    eng::sdl::WindowOptions o;
-    o.MaxFrames = 4;
-    o.VSync = false;
-    o.Width = 90;
-    o.Height = 160;
-    o.ScreenshotFile = Dir.Path() / "shot.png";
-    eng::sdl::SdlWindowApp app(o);
-    try {
+    auto run = [&](const std::filesystem::path& screenshot) {
+        eng::sdl::WindowOptions o;
+        o.MaxFrames = 4;
+        o.VSync = false;
+        o.Width = 90;
+        o.Height = 160;
+        o.ScreenshotFile = screenshot;
+        eng::sdl::SdlWindowApp app(o);
         app.Open();
+        int frame = 0;
+        app.CbFrame = [&] {
+            if (++frame != 2 && frame != 3) return;
+            SDL_Event key{};
+            key.type = SDL_KEYDOWN;
+            key.key.keysym.sym = SDLK_F12;
+            SDL_PushEvent(&key);
+        };
+        app.Run(E());
+        EXPECT_EQ(app.Shots(), 2);
+    };
+    auto pictures = [](const std::filesystem::path& folder, std::vector<const char*> names) {
+        for (const char* name : names) {
+            SDL_Surface* png = IMG_Load((folder / name).string().c_str());
+            ASSERT_NE(png, nullptr) << name;
+            EXPECT_GT(png->w, 0);
+            SDL_FreeSurface(png);
+        }
+    };
+    try {
+        run(Dir.Path() / "shot.png");
     } catch (const eng::Error& e) {
         GTEST_SKIP() << "no dummy video driver: " << e.what();
     }
-    int frame = 0;
-    app.CbFrame = [&] {
-        if (++frame != 2 && frame != 3) return;
-        SDL_Event key{};
-        key.type = SDL_KEYDOWN;
-        key.key.keysym.sym = SDLK_F12;
-        SDL_PushEvent(&key);
-    };
-    app.Run(E());
-    EXPECT_EQ(app.Shots(), 2);
-    for (const char* name : {"shot-1.png", "shot-2.png", "shot.png"}) {
-        SDL_Surface* png = IMG_Load((Dir.Path() / name).string().c_str());
-        ASSERT_NE(png, nullptr) << name;
-        EXPECT_GT(png->w, 0);
-        SDL_FreeSurface(png);
-    }
+    pictures(Dir.Path(), {"shot-1.png", "shot-2.png", "shot.png"});
     EXPECT_FALSE(std::filesystem::exists(Dir.Path() / "shot-3.png"));
+
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    run({});
+    run({});
+    const std::filesystem::path folder = StoragePath() / "screenshots";
+    pictures(folder, {"match2-1.png", "match2-2.png", "match2-3.png", "match2-4.png"});
+    EXPECT_FALSE(std::filesystem::exists(cwd / "match2-1.png"));
+    bool logged = false;
+    for (const auto& [level, message] : LogEntries()) logged = logged || message == "Screenshot saved: " + (folder / "match2-4.png").string();
+    EXPECT_TRUE(logged);
 }
 
 TEST_F(SdlWindowAppTest, AnUnwritableProfileFileIsAnError) {

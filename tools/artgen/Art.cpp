@@ -1053,6 +1053,12 @@ Sprite Icon(const std::string& name, int size = 128) {
     } else if (name == "chest_stars") {
         Sprite s = Chest(false);
         return s;
+    } else if (name == "chest_stars_open") {
+        return Chest(true);
+    } else if (name == "chest_glow") {
+        // Rays and a soft light, put behind a chest as it opens.
+        for (int i = 0; i < 12; ++i) c.Soft(Turn(Polygon({{-0.07f, 0.1f}, {0.07f, 0.1f}, {0.02f, 0.98f}, {-0.02f, 0.98f}}), i * 30.0f), Hex(0xFFF1A8), 0.05f, 0.55f);
+        c.Soft(Circle({0, 0}, 0.42f), Hex(0xFFF7D0), 0.45f, 0.95f);
     } else {
         throw std::runtime_error("no icon " + name);
     }
@@ -1307,6 +1313,9 @@ std::vector<Recipe> MakeRecipes() {
     add("big blast", "fx_bomb7x7", [](const std::string&, const std::smatch&) { return Blast(Hex(0xFFF08A), Hex(0xFF3D2E), 512); });
     add("disco blast", "fx_disco", [](const std::string&, const std::smatch&) { return Ringing(Hex(0xC58BFF), 0.16f, 256); });
     add("disco ray", "fx_discoRay", [](const std::string&, const std::smatch&) { return Beam(Hex(0xE0B0FF), 256, 32); });
+    // White, so that the game tints the bolt with the bomb's colour.
+    add("disco bolt", "fx_discoStrike", [](const std::string&, const std::smatch&) { return Beam(Hex(0xFFFFFF), 256, 24); });
+    add("disco hit", "fx_discoHit", [](const std::string&, const std::smatch&) { return Burst(Hex(0xFFF2B0), 7, false); });
     add("trail", "fx_trail", [](const std::string&, const std::smatch&) { return Trail(Hex(0xFFE9A8)); });
     add("win trail", "fx_on_win_trail(_start|_end)?", [](const std::string&, const std::smatch& m) {
         if (!m[1].matched) return Trail(Hex(0xFFD23F));
@@ -1346,7 +1355,8 @@ std::vector<Recipe> MakeRecipes() {
     });
     add("icon",
         "(coin|heart|star|star_empty|settings|sound|sound_off|music|music_off|shop|home|close|lock|play|plus|check|"
-        "booster_single|booster_vertical|booster_horizontal|booster_randomize|prelevel_bomb|prelevel_rocket|prelevel_disco|chest_stars)",
+        "booster_single|booster_vertical|booster_horizontal|booster_randomize|prelevel_bomb|prelevel_rocket|prelevel_disco|chest_stars|"
+        "chest_stars_open|chest_glow)",
         [](const std::string&, const std::smatch& m) { return Icon(m[1]); });
     add("event icon", "event_(levelUp|challenge|firstOffer|specialOffer)", [](const std::string&, const std::smatch& m) {
         return EventIcon(m[1]);

@@ -72,7 +72,7 @@ std::vector<Wanted> FixedSprites() {
     }
     for (const char* n : {"box", "box2", "metal_box", "balloon", "egg", "duck", "cell", "bubble", "hat", "jelly", "pinyata",
                           "opened_pearl", "watermelon", "light_lamp", "rocket", "rocketStart", "rocketEnd", "bomb", "bomb7x7",
-                          "disco", "discoRay", "underChip", "booster1", "booster2Fx", "booster3Fx", "booster4Fx",
+                          "disco", "discoRay", "discoStrike", "discoHit", "underChip", "booster1", "booster2Fx", "booster3Fx", "booster4Fx",
                           "boosterHighlightFx", "rocketCompilation", "uiOnTargetFlyIn", "uiOnTarget", "uiOnStar",
                           "ChipExplosion", "trail", "spark", "star", "on_win_trail", "on_win_trail_start",
                           "on_win_trail_end"})
@@ -90,7 +90,7 @@ std::vector<Wanted> FixedSprites() {
                           "bar_fill_gold", "coin", "heart", "star", "star_empty", "settings", "sound", "sound_off", "music",
                           "music_off", "shop", "home", "close", "lock", "play", "plus", "check", "booster_single",
                           "booster_vertical", "booster_horizontal", "booster_randomize", "prelevel_bomb", "prelevel_rocket",
-                          "prelevel_disco", "chest_stars", "map_node", "map_node_locked", "map_node_current", "episode_bg_1",
+                          "prelevel_disco", "chest_stars", "chest_stars_open", "chest_glow", "map_node", "map_node_locked", "map_node_current", "episode_bg_1",
                           "episode_bg_2", "episode_bg_3", "episode_bg_4", "episode_story_1", "episode_story_2", "episode_story_3", "episode_story_4", "event_levelUp", "event_challenge",
                           "event_firstOffer", "event_specialOffer", "icon_coins", "icon_hearts", "icon_infinite_heart",
                           "icon_booster_single", "icon_booster_vertical", "icon_booster_horizontal",

@@ -130,7 +130,6 @@ Buffer Render(const Song& s) {
     }
     Echo(b, beat * 0.75, 0.22f, 2);
     if (s.Loop) WrapTail(b, static_cast<size_t>(Samples(bar * s.Chords.size())));
-    Normalise(b, 0.8f);
     return b;
 }
 
@@ -141,11 +140,17 @@ std::vector<Clip> MakeClips() {
     auto fx = [&](const char* name, std::function<Buffer()> f) {
         c.push_back({name, false, [f] {
                          Buffer b = f();
-                         Normalise(b, 0.85f);
+                         Normalise(b, kEffectPeak);
                          return b;
                      }});
     };
-    auto music = [&](const char* name, Song s) { c.push_back({name, true, [s] { return Render(s); }}); };
+    auto music = [&](const char* name, Song s) {
+        c.push_back({name, true, [s] {
+                         Buffer b = Render(s);
+                         Normalise(b, kMusicPeak);
+                         return b;
+                     }});
+    };
 
     fx("lvl_start", [] { return Chime({60, 64, 67, 72}, 0.09); });
     fx("lvl_end", [] { return Chime({72, 67, 64, 60, 67}, 0.12, 0.3f, 0.7); });

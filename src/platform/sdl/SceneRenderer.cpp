@@ -262,6 +262,9 @@ void SceneRenderer::Render(Engine& engine) {
     };
     size_t i = 0;
     for (; i < world.size() && world[i].layer < overUi; ++i) draw(world[i]);
+    // The interface is not clipped by the box of the last world object drawn.
+    SetClip(canvasRect);
+    current = -1;
     for (GameObject* c : canvases) {
         Space ui = worldSpace;
         ui.Ui = true;

@@ -7,6 +7,7 @@
 
 #include "engine/Error.h"
 #include "engine/Log.h"
+#include "engine/Storage.h"
 #include "platform/sdl/SdlInputMapper.h"
 
 namespace eng::sdl {
@@ -80,7 +81,7 @@ int SdlWindowApp::Run(Engine& engine) {
         ++frames;
         bool lastFrame = _quit || (_options.MaxFrames > 0 && frames >= _options.MaxFrames);
         if (lastFrame && !_options.ScreenshotFile.empty()) SaveScreenshot(_options.ScreenshotFile);
-        if (shot) SaveScreenshot(NumberedShot(++_shots));
+        if (shot) SaveScreenshot(NumberedShot(++_shots, engine));
         Uint64 presentStart = SDL_GetPerformanceCounter();
         SDL_RenderPresent(_renderer);
         Uint64 presentEnd = SDL_GetPerformanceCounter();
@@ -93,10 +94,22 @@ int SdlWindowApp::Run(Engine& engine) {
     return frames;
 }
 
-std::filesystem::path SdlWindowApp::NumberedShot(int n) const {
-    if (_options.ScreenshotFile.empty()) return "match2-" + std::to_string(n) + ".png";
-    const auto& f = _options.ScreenshotFile;
-    return f.parent_path() / (f.stem().string() + "-" + std::to_string(n) + ".png");
+std::filesystem::path SdlWindowApp::NumberedShot(int n, Engine& engine) const {
+    if (!_options.ScreenshotFile.empty()) {
+        const auto& f = _options.ScreenshotFile;
+        return f.parent_path() / (f.stem().string() + "-" + std::to_string(n) + ".png");
+    }
+    // Beside the player's files, never in whatever folder the game was started from; an earlier
+    // session's pictures are kept.
+    const std::filesystem::path folder = engine.Store().Root() / "screenshots";
+    try {
+        Storage::CreateDirectories(folder);
+    } catch (const Error& e) {
+        Log::Warning(std::string("Cannot make the screenshots folder: ") + e.what());
+    }
+    auto file = [&](int k) { return folder / ("match2-" + std::to_string(k) + ".png"); };
+    while (Storage::Exists(file(n))) ++n;
+    return file(n);
 }
 
 void SdlWindowApp::SaveScreenshot(const std::filesystem::path& file) const {
@@ -106,7 +119,7 @@ void SdlWindowApp::SaveScreenshot(const std::filesystem::path& file) const {
     if (!s) return;
     if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0) {
         if (IMG_SavePNG(s, file.string().c_str()) != 0) Log::Warning("Cannot write the screenshot " + file.string());
-        else Log::Info("Screenshot " + file.string());
+        else Log::Info("Screenshot saved: " + file.string());
     }
     SDL_FreeSurface(s);
 }

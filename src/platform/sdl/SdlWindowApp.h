@@ -26,7 +26,8 @@ struct WindowOptions {
     int MaxFrames = 0;                    // stop after this many frames; 0: until the window closes
     std::filesystem::path ScreenshotFile; // when set, the last frame is written there as PNG
     // F12 writes the frame to "<ScreenshotFile's stem>-<n>.png" beside it, or without one to
-    // "match2-<n>.png" in the working folder.
+    // "screenshots/match2-<n>.png" in the engine's storage folder (the next free number), and
+    // logs the file.
     bool FrameOverlay = false;            // the F3 overlay, shown from the start
 };
 
@@ -59,8 +60,8 @@ public:
 
 private:
     void SaveScreenshot(const std::filesystem::path& file) const;
-    // The file the n-th F12 press writes.
-    std::filesystem::path NumberedShot(int n) const;
+    // The file the n-th F12 press writes (its folder made when needed).
+    std::filesystem::path NumberedShot(int n, Engine& engine) const;
     WindowOptions _options;
     std::unique_ptr<SdlSystem> _system;
     SDL_Window* _window = nullptr;
