@@ -30,13 +30,7 @@ eng::Task UiChestOpening::Reveal(std::vector<Resource> rewards) {
     eng::GameObject* chest = Chest->Owner();
     // The window may wait its turn behind another: the show starts once it is up.
     co_await eng::Until([this] { return IsOpen(); });
-    chest->LocalRotation = 0;
-    auto shake = tw.Sequence(chest);
-    for (int i = 0; i < 3; ++i) {
-        shake.Append(tw.LocalRotate(chest, 8, 0.07f));
-        shake.Append(tw.LocalRotate(chest, -8, 0.07f));
-    }
-    shake.Append(tw.LocalRotate(chest, 0, 0.07f));
+    Wiggle(chest, 8, 3, 0.07f);
     co_await eng::Wait(kOpensAt);
     Open();
     co_await eng::Wait(0.2);

@@ -167,16 +167,7 @@ void UiMainMap::OnNodeClick(int level) {
     if (!node) return;
     if (UiHierarhy* root = UiHierarhy::Instance())
         root->ShowHintSync(eng::Format(Loc::Text("map.locked"), {std::to_string(level - 1), std::to_string(level)}), CanvasCenter(node).y + 150);
-    eng::GameObject* lock = node->Find("Lock");
-    auto& tw = GetEngine().Tweens();
-    tw.KillAll(lock);
-    lock->LocalRotation = 0;
-    auto shake = tw.Sequence(lock);
-    for (int i = 0; i < 2; ++i) {
-        shake.Append(tw.LocalRotate(lock, 14, 0.06f));
-        shake.Append(tw.LocalRotate(lock, -14, 0.06f));
-    }
-    shake.Append(tw.LocalRotate(lock, 0, 0.06f));
+    Wiggle(node->Find("Lock"), 14, 2, 0.06f);
 }
 
 void UiMainMap::Redraw(int levelIndex) {

@@ -17,6 +17,18 @@ void SetImage(eng::SpriteRenderer* image, const std::string& sprite) {
     }
 }
 
+void Wiggle(eng::GameObject* obj, float degrees, int swings, float step) {
+    auto& tw = obj->GetEngine().Tweens();
+    tw.KillAll(obj);
+    obj->LocalRotation = 0;
+    auto seq = tw.Sequence(obj);
+    for (int i = 0; i < swings; ++i) {
+        seq.Append(tw.LocalRotate(obj, degrees, step));
+        seq.Append(tw.LocalRotate(obj, -degrees, step));
+    }
+    seq.Append(tw.LocalRotate(obj, 0, step));
+}
+
 eng::SpriteRenderer* MakeImage(eng::GameObject* parent, const std::string& name, const RectSpec& spec,
                                const std::string& sprite, bool sliced) {
     eng::GameObject* obj = MakeNode(parent, name, spec);

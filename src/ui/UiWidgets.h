@@ -47,6 +47,9 @@ eng::SpriteRenderer* MakeImage(eng::GameObject* parent, const std::string& name,
 // A plain coloured rectangle (an image without a sprite).
 eng::SpriteRenderer* MakePanel(eng::GameObject* parent, const std::string& name, const RectSpec& spec, eng::Color color);
 void SetImage(eng::SpriteRenderer* image, const std::string& sprite);
+// Rocks an object about its upright angle and leaves it upright: `swings` times `degrees` to
+// each side, `step` seconds a move (a padlock refusing, a chest about to open).
+void Wiggle(eng::GameObject* obj, float degrees, int swings, float step);
 
 eng::Text* MakeText(eng::GameObject* parent, const std::string& name, const RectSpec& spec, const std::string& value,
                     const TextStyle& style = {});
