@@ -17,6 +17,7 @@ static void GameSettingsFields(R& v, V&& field) {
     field("CheatsEnabled", v.CheatsEnabled);
     field("EditorEnabled", v.EditorEnabled);
     field("GuideEditorEnabled", v.GuideEditorEnabled);
+    field("Guides", v.Guides);
     field("Locale", v.Locale);
 }
 

@@ -24,6 +24,7 @@ struct GameSettings {
     bool CheatsEnabled = false;
     bool EditorEnabled = false;
     bool GuideEditorEnabled = false;
+    bool Guides = true;           // the scene carries the tutorial guides
     NullableString Locale;        // empty: follow the system language
 
     // The shipped file, or the defaults when there is none; a file that cannot be read raises

@@ -5,6 +5,7 @@
 #include "core/Constants.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "guides/GuideController.h"
 #include "match/BoardRig.h"
 #include "match/GameplayComponent.h"
 #include "match/TestTool.h"
@@ -52,6 +53,8 @@ Match2Game* Match2Game::CreateScene(eng::Engine& engine, const GameSettings& set
     ui::UiHierarhy* ui = ui::UiHierarhy::Create(scene, mode);
     ui->SoundManager = board->Presentation.Sound;
     board->CreateBoardObject(scene);
+    // Made after the interface, so the guide's overlay stands over it.
+    m2::GuideController* guides = settings.Guides ? m2::GuideController::Create(scene) : nullptr;
 
     auto* game = scene->AddComponent<Match2Game>();
     game->UiHierarhy = ui;
@@ -60,6 +63,7 @@ Match2Game* Match2Game::CreateScene(eng::Engine& engine, const GameSettings& set
     game->GameMouseController = &board->Mouse;
     game->Gameplay = &board->Controller;
     game->Board = std::move(board);
+    game->GuideController = guides;
     game->LevelsLimit = settings.LevelsLimit;
     game->MaxChestStars = settings.MaxChestStars;
     game->CheatsEnabled = settings.CheatsEnabled;
@@ -147,6 +151,7 @@ void Match2Game::Init() {
     Bridges = MakeLocalServices({&e, &Config->Files(), UiHierarhy->Canvas, kVersion}, Settings::Load(e.Res()));
     Images::Init(e.Res());
     Loc::Init(Config->Files(), Locale);
+    InitGuides();
     InitMeta();
     Board->InitSound(Config->Profile.SoundOn, Config->Profile.MusicOn);
     InitScreens();
@@ -214,6 +219,19 @@ void Match2Game::InitScreens() {
     ui.SettingsScreen->Owner()->SetActive(false);
 
     ui.GameplayBoosters->Init([this](const std::string& id, int index) { OnBoosterBarClick(id, index); });
+}
+
+void Match2Game::InitGuides() {
+    if (!GuideController) return;
+    GuideController->Init(*Field, *UiHierarhy, *Gameplay, Config->Files());
+    // A step shows over a board at rest that takes taps, or over the pre-level pop-up once it
+    // has opened.
+    GuideController->CbCanShow = [this] {
+        if (_levelRunning) return OnGuAction != nullptr && !Gameplay->LockMouseDown && !_levelEnding;
+        return UiHierarhy->PreLevel->IsOpen() && !UiHierarhy->PreLevel->Animating();
+    };
+    GuideController->CbInputHooked = [this] { return OnGuAction != nullptr; };
+    UiHierarhy->SettingsScreen->GuideEditorToggle->OnChanged([this](bool on) { GuideController->ShowEditorPanel(on); });
 }
 
 eng::Task Match2Game::RunSystems() {

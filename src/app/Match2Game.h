@@ -28,6 +28,7 @@ class Config;
 class GameplayComponent;
 class GameplayFieldController;
 class GameplayScreenBridge;
+class GuideController;
 class LevelData;
 class LevelMeta;
 class MouseController;
@@ -62,6 +63,8 @@ public:
     MouseController* GameMouseController = nullptr;
     std::unique_ptr<MouseController> EditorMouseController;
     GameplayFieldController* Gameplay = nullptr;
+    // The tutorial guides; absent when the scene has none.
+    m2::GuideController* GuideController = nullptr;
     m2::MetaController MetaController;
     // The win streak runs beside the hearts from start-up on.
     WinInRowController WinInRow;
@@ -132,6 +135,8 @@ public:
     void FromReplayToGameplay(Selection selection);
     void StartGameplay(Selection selection, bool fromMain);
     void OnGameplayEnter(const std::shared_ptr<LevelMeta>& levelMeta, bool withTutor);
+    // The current level's guide, from its first step.
+    void StartGuide();
     void ApplyLevelRestrictions();
     void AddBoostersToGameplay(Selection selection);
     void AddWinInRowRewardToGameplay();
@@ -192,6 +197,7 @@ private:
     void InitStore();
     eng::Task ServicesInit();
     void WireAds();
+    void InitGuides();
     eng::Task RunSystems();
     eng::Task Delay(float delay, std::function<void()> cbDone);
     bool HasHeartToPlay() const;

@@ -6,6 +6,7 @@
 #include "core/Config.h"
 #include "core/LevelData.h"
 #include "engine/Engine.h"
+#include "guides/GuideController.h"
 #include "match/GameplayComponent.h"
 #include "match/GameplayFieldController.h"
 #include "presentation/SoundManager.h"
@@ -63,6 +64,7 @@ eng::Task Match2Game::OnLevelWin() {
     if (_levelEnding) co_return;
     _levelEnding = true;
     EndBoosterAim();
+    if (GuideController) GuideController->EndLevel();
     auto* sm = SoundManager::Instance();
     ui::UiHierarhy& ui = *UiHierarhy;
     OnGuAction = nullptr;
@@ -152,6 +154,7 @@ eng::Task Match2Game::OnLevelFail() {
     if (_levelEnding) co_return;
     _levelEnding = true;
     EndBoosterAim();
+    if (GuideController) GuideController->EndLevel();
     auto* sm = SoundManager::Instance();
     OnGuAction = nullptr;
     if (UiHierarhy->GameplayPause->IsOpen()) UiHierarhy->GameplayPause->Hide();
@@ -236,6 +239,7 @@ void Match2Game::OnGameplayExit() {
     OnGuAction = nullptr;
     _startLock.Stop();
     EndBoosterAim();
+    if (GuideController) GuideController->EndLevel();
     _levelRunning = false;
     _levelEnding = false;
     ui.FrontCanvas->Show(false);

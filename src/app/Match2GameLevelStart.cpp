@@ -8,6 +8,8 @@
 #include "core/LevelMeta.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
+#include "guides/Guide.h"
+#include "guides/GuideController.h"
 #include "match/ChipsField.h"
 #include "match/GameplayComponent.h"
 #include "match/GameplayFieldController.h"
@@ -40,8 +42,13 @@ void Match2Game::OnPrelevelClick() {
     }
     Config->LastLevelMeta = Config->LoadGameplayLevel();
     _prelevelData = Config->LastLevelMeta->CreateUserData(*Config);
-    if (Mode() == UiMode::Tests) NoPrelevelPlay();
-    else PrelevelShow();
+    if (Mode() == UiMode::Tests) {
+        NoPrelevelPlay();
+        return;
+    }
+    PrelevelShow();
+    // The pre-level pop-up of a level may have its own guide ("0007_pre").
+    if (GuideController) GuideController->ReleasePlay(GuideLevelName(Config->Profile.LevelIndex) + "_pre", 1);
 }
 
 void Match2Game::NoPrelevelPlay() {
@@ -121,8 +128,9 @@ void Match2Game::StartGameplay(Selection selection, bool fromMain) {
 }
 
 void Match2Game::OnGameplayEnter(const std::shared_ptr<LevelMeta>& levelMeta, bool withTutor) {
-    (void)withTutor;  // the guides start here once they are part of the game
     ui::UiHierarhy& ui = *UiHierarhy;
+    // Whatever the last level's guide still waited for ends with it.
+    if (GuideController) GuideController->EndLevel();
     BuyMoveAttempt = 0;
     _levelEnding = false;
     _levelRunning = true;
@@ -154,12 +162,20 @@ void Match2Game::OnGameplayEnter(const std::shared_ptr<LevelMeta>& levelMeta, bo
     if (Mode() != UiMode::Tests) {
         Gameplay->LockMouseDown = false;
         Gameplay->LockMouseDownByGuide = false;
+        if (withTutor) StartGuide();
     } else {
         Gameplay->LockMouseDown = true;
         Gameplay->LockMouseDownByGuide = false;
         // Stopped by the next level start, so an early replay is not unlocked by this one.
-        _startLock = DelayCall(kTestsStartLock, [this] { Gameplay->LockMouseDown = false; });
+        _startLock = DelayCall(kTestsStartLock, [this, withTutor] {
+            Gameplay->LockMouseDown = false;
+            if (withTutor) StartGuide();
+        });
     }
+}
+
+void Match2Game::StartGuide() {
+    if (GuideController) GuideController->ReleasePlay(GuideLevelName(Config->Profile.LevelIndex), 1);
 }
 
 void Match2Game::ApplyLevelRestrictions() {

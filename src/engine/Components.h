@@ -71,6 +71,9 @@ public:
 class Canvas : public Component {
 public:
     Vec2 ReferenceSize{1080, 1920};
+    // Drawn after the world's "over_gui" layer instead of before it (what must stand over pieces
+    // that are shown over the interface, such as a tutorial's finger).
+    bool OverWorld = false;
 
     // The engine keeps a list of its canvases: pointer events look only under them.
     void OnAttach() override;

@@ -959,6 +959,108 @@ Sprite Panel(Col fill, Col rim, int size = 192, float radius = 0.5f) {
     return s;
 }
 
+// ---- the tutorial guide ---------------------------------------------------------------------
+
+// The guide's character: a cheerful fox.
+Sprite GuideHead() {
+    Canvas c = UnitCanvas(256, 256);
+    const Col fur = Hex(0xFF8A2B), furDark = Hex(0xC2500E), cream = Hex(0xFFF1DC), rim = Hex(0x6E2A06);
+    Sdf ears = Union(Polygon({{-0.78f, 0.2f}, {-0.62f, 0.95f}, {-0.18f, 0.5f}}), Polygon({{0.78f, 0.2f}, {0.62f, 0.95f}, {0.18f, 0.5f}}));
+    Sdf skull = Union({Ellipse({0, 0.05f}, {0.72f, 0.62f}), Polygon({{-0.8f, -0.02f}, {0, -0.78f}, {0.8f, -0.02f}})});
+    Sdf head = SmoothUnion(Offset(ears, 0.04f), skull, 0.08f);
+    c.Soft(Move(head, {0, -0.07f}), kShadow, 0.08f, 0.35f);
+    c.Fill(Offset(head, 0.05f), rim);
+    c.Fill(head, Radial({-0.25f, 0.35f}, 1.4f, {{0, Lighten(fur, 0.25f)}, {0.6f, fur}, {1, furDark}}));
+    for (float sx : {-1.0f, 1.0f}) c.Fill(Polygon({{sx * 0.62f, 0.3f}, {sx * 0.58f, 0.76f}, {sx * 0.32f, 0.5f}}), Hex(0x5A2208), 0.8f);
+    Sdf muzzle = Union(Polygon({{-0.66f, -0.08f}, {0, -0.74f}, {0.66f, -0.08f}, {0.2f, 0.08f}, {-0.2f, 0.08f}}), Circle({0, -0.32f}, 0.3f));
+    c.Fill(muzzle, cream);
+    for (float x : {-0.27f, 0.27f}) {
+        c.Fill(Ellipse({x, 0.14f}, {0.13f, 0.16f}), kWhite);
+        c.Fill(Ellipse({x + 0.02f, 0.12f}, {0.085f, 0.11f}), kInk);
+        c.Fill(Circle({x + 0.05f, 0.17f}, 0.035f), kWhite);
+    }
+    c.Fill(Ellipse({0, -0.5f}, {0.12f, 0.08f}), kInk);
+    c.Fill(Intersect(Ring({0, -0.52f}, 0.16f, 0.035f), Box({0, -0.68f}, {0.3f, 0.12f})), Hex(0x7A3A14));
+    for (float x : {-0.5f, 0.5f}) c.Fill(Ellipse({x, -0.18f}, {0.11f, 0.07f}), Hex(0xFF6A6A), 0.45f);
+    return Finish(c, 100);
+}
+
+// A white glove pointing up and to the left; the fingertip is the top-left point of the picture.
+Sprite GuideFinger() {
+    Canvas c = UnitCanvas(256, 256);
+    const Col glove = Hex(0xFFFFFF), shade = Hex(0xCFD9EE), rim = Hex(0x1B2340);
+    // The hand leans 40 degrees: the finger runs from the palm up to the tip at (-0.62, 0.7).
+    auto lean = [](Sdf s) { return Turn(std::move(s), 40, {0.1f, -0.2f}); };
+    Sdf finger = lean(Box({0.1f, 0.42f}, {0.16f, 0.5f}, 0.16f));
+    Sdf fist = lean(Box({0.22f, -0.28f}, {0.42f, 0.36f}, 0.24f));
+    Sdf curled = lean(Union({Circle({0.36f, 0.0f}, 0.16f), Circle({0.56f, -0.06f}, 0.15f)}));
+    Sdf thumb = lean(Turn(Box({-0.2f, -0.12f}, {0.13f, 0.26f}, 0.13f), -35, {-0.2f, -0.3f}));
+    Sdf cuff = lean(Box({0.22f, -0.78f}, {0.4f, 0.15f}, 0.07f));
+    Sdf hand = Union({finger, fist, curled, thumb});
+    c.Soft(Move(Union(hand, cuff), {0.04f, -0.07f}), kShadow, 0.07f, 0.4f);
+    c.Fill(Offset(cuff, 0.05f), rim);
+    c.Fill(cuff, Linear({0, -0.6f}, {0, -1}, {{0, Hex(0x5AA2FF)}, {1, Hex(0x2A6ED0)}}));
+    c.Fill(Offset(hand, 0.05f), rim);
+    c.Fill(hand, Linear({-0.6f, 0.8f}, {0.7f, -0.7f}, {{0, glove}, {0.65f, glove}, {1, shade}}));
+    c.Fill(Offset(curled, -0.02f), Linear({0, 0.2f}, {0, -0.3f}, {{0, glove}, {1, shade}}));
+    c.Stroke(curled, 0.02f, Darken(shade, 0.25f), 0.7f);
+    return Finish(c, 100);
+}
+
+// A bold arrow pointing right.
+Sprite GuideArrow() {
+    Canvas c(256, 140, 70);
+    Sdf arrow = Union(Box({-0.55f, 0}, {1.15f, 0.3f}, 0.14f), Polygon({{0.45f, 0.82f}, {1.72f, 0}, {0.45f, -0.82f}}));
+    arrow = Offset(arrow, 0.04f);
+    c.Soft(Move(arrow, {0, -0.08f}), kShadow, 0.08f, 0.4f);
+    c.Fill(Offset(arrow, 0.08f), Hex(0x7A3A00));
+    c.Fill(arrow, Linear({0, 0.8f}, {0, -0.8f}, {{0, Hex(0xFFF07A)}, {0.5f, Hex(0xFFC21F)}, {1, Hex(0xF08A00)}}));
+    c.Fill(Intersect(Offset(arrow, -0.12f), Box({0, 0.45f}, {2, 0.2f})), kWhite, 0.4f);
+    return Finish(c, 100);
+}
+
+// The speech balloon: a white rounded panel with a blue rim, and its tail pointing left.
+Sprite GuideBalloon() {
+    Canvas c(192, 192, 96);
+    Sdf p = Box({0, 0}, {0.9f, 0.9f}, 0.42f);
+    c.Soft(Move(p, {0, -0.04f}), kShadow, 0.05f, 0.3f);
+    c.Fill(Offset(p, 0.05f), Hex(0x2F6FD0));
+    c.Fill(p, Linear({0, 0.9f}, {0, -0.9f}, {{0, kWhite}, {1, Hex(0xEAF1FF)}}));
+    Sprite s = Finish(c, 100);
+    s.Border = {60, 60, 60, 60};
+    return s;
+}
+Sprite GuideBalloonTail() {
+    Canvas c = UnitCanvas(128, 128);
+    Sdf tail = Polygon({{0.95f, 0.55f}, {-0.9f, 0.2f}, {0.95f, -0.45f}});
+    c.Fill(Offset(tail, 0.1f), Hex(0x2F6FD0));
+    c.Fill(tail, Hex(0xF6F9FF));
+    return Finish(c, 100);
+}
+
+// The editor's handles: a knob to drag, a knob that turns, and a selection frame.
+Sprite GuideHandle(bool turn) {
+    Canvas c = UnitCanvas();
+    c.Soft(Move(Circle({0, 0}, 0.8f), {0, -0.06f}), kShadow, 0.06f, 0.4f);
+    c.Fill(Circle({0, 0}, 0.84f), kInk);
+    c.Fill(Circle({0, 0}, 0.76f), turn ? Hex(0xFFC21F) : Hex(0x3C8CF0));
+    if (turn) {
+        c.Fill(Intersect(Ring({0, 0}, 0.42f, 0.13f), Box({-0.3f, 0.1f}, {0.5f, 0.7f})), kWhite);
+        c.Fill(Polygon({{0.05f, 0.72f}, {0.35f, 0.42f}, {0.0f, 0.2f}}), kWhite);
+    } else {
+        c.Fill(Circle({0, 0}, 0.3f), kWhite);
+    }
+    return Finish(c, 100);
+}
+Sprite GuideFrame() {
+    Canvas c(96, 96, 48);
+    Sdf p = Box({0, 0}, {0.9f, 0.9f}, 0.25f);
+    c.Fill(Band(p, 0.06f), Hex(0x3C8CF0), 0.9f);
+    Sprite s = Finish(c, 100);
+    s.Border = {30, 30, 30, 30};
+    return s;
+}
+
 Sprite Bar(Col fill, bool background) {
     Canvas c(192, 64, 32);
     Sdf p = Box({0, 0}, {2.85f, 0.8f}, 0.78f);
@@ -1390,6 +1492,15 @@ std::vector<Recipe> MakeRecipes() {
             }
             return Icon(id);
         });
+    add("guide", "guide_(head|finger|arrow|balloon|balloon_tail|handle|rotate|frame)", [](const std::string&, const std::smatch& m) {
+        if (m[1] == "head") return GuideHead();
+        if (m[1] == "finger") return GuideFinger();
+        if (m[1] == "arrow") return GuideArrow();
+        if (m[1] == "balloon") return GuideBalloon();
+        if (m[1] == "balloon_tail") return GuideBalloonTail();
+        if (m[1] == "frame") return GuideFrame();
+        return GuideHandle(m[1] == "rotate");
+    });
     add("map node", "map_node(?:_(locked|current))?", [](const std::string&, const std::smatch& m) {
         return MapNode(m[1].matched ? m[1].str() : "");
     });

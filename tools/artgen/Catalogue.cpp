@@ -95,7 +95,8 @@ std::vector<Wanted> FixedSprites() {
                           "event_firstOffer", "event_specialOffer", "icon_coins", "icon_hearts", "icon_infinite_heart",
                           "icon_booster_single", "icon_booster_vertical", "icon_booster_horizontal",
                           "icon_booster_randomize", "icon_prelevel_bomb", "icon_prelevel_rocket", "icon_prelevel_disco",
-                          "challenge_rocket", "challenge_bomb", "challenge_disco"})
+                          "challenge_rocket", "challenge_bomb", "challenge_disco", "guide_head", "guide_finger", "guide_arrow",
+                          "guide_balloon", "guide_balloon_tail", "guide_handle", "guide_rotate", "guide_frame"})
         add(ui, n);
     return w;
 }

@@ -260,20 +260,26 @@ void SceneRenderer::Render(Engine& engine) {
         }
         DrawItem(item, worldSpace);
     };
+    auto drawCanvases = [&](bool overWorld) {
+        // The interface is not clipped by the box of the last world object drawn.
+        SetClip(canvasRect);
+        current = -1;
+        for (GameObject* c : canvases) {
+            const Canvas* canvas = c->GetComponent<Canvas>();
+            if (canvas->OverWorld != overWorld) continue;
+            Space ui = worldSpace;
+            ui.Ui = true;
+            ui.Reference = canvas->ReferenceSize;
+            DrawUi(c, ui, canvasRect);
+        }
+        SetClip(canvasRect);
+        current = -1;
+    };
     size_t i = 0;
     for (; i < world.size() && world[i].layer < overUi; ++i) draw(world[i]);
-    // The interface is not clipped by the box of the last world object drawn.
-    SetClip(canvasRect);
-    current = -1;
-    for (GameObject* c : canvases) {
-        Space ui = worldSpace;
-        ui.Ui = true;
-        ui.Reference = c->GetComponent<Canvas>()->ReferenceSize;
-        DrawUi(c, ui, canvasRect);
-    }
-    SetClip(canvasRect);
-    current = -1;
+    drawCanvases(false);
     for (; i < world.size(); ++i) draw(world[i]);
+    drawCanvases(true);
     Flush();
     SDL_RenderSetClipRect(_renderer, nullptr);
     _texts.EndFrame();

@@ -21,7 +21,7 @@ namespace eng::sdl {
 // then scene order. Objects below a Canvas are the interface: laid out in canvas pixels and
 // drawn after the world in scene order, clipped where a RectTransform clips its children.
 // World objects on the "over_gui" layer are drawn after the interface (pieces flying to the
-// target counters pass over it).
+// target counters pass over it), and canvases marked OverWorld after those.
 // An axis-aligned rectangle of output pixels.
 struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
