@@ -32,6 +32,7 @@ void AddOptions(CLI::App& cmd, PlayOptions& o) {
     cmd.add_flag("--overlay", o.FrameOverlay, "Show the frame-time overlay from the start (F3 toggles it)");
     cmd.add_flag("--skip-preloader", o.SkipPreloader, "Start the game scene at once");
     cmd.add_flag("--cheats", o.Cheats, "Show the cheats of the settings screen and the pause");
+    cmd.add_flag("--guide-editor", o.GuideEditor, "Show the guide editor's switch in the settings screen");
     cmd.add_flag("--measure-startup", o.MeasureStartup,
                  "Print the milliseconds from the game scene's start to the end of its first interactive frame");
 }
@@ -68,6 +69,7 @@ int RunPlay(const PlayOptions& play, const AppOptions& options) {
         settings.Mode = play.Mode;
     }
     if (play.Cheats) settings.CheatsEnabled = true;
+    if (play.GuideEditor) settings.GuideEditorEnabled = true;
 
     eng::sdl::WindowOptions wo;
     wo.Width = play.Width;

@@ -22,6 +22,7 @@ struct PlayOptions {
     bool FrameOverlay = false;            // the F3 overlay from the start
     bool SkipPreloader = false;
     bool Cheats = false;
+    bool GuideEditor = false;
     bool MeasureStartup = false;
 };
 

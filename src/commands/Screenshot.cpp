@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/GameSettings.h"
+#include "guides/GuideController.h"
 #include "app/HeadlessGame.h"
 #include "app/Match2Game.h"
 #include "core/Config.h"
@@ -115,6 +116,7 @@ void ScreenshotSession::Start() {
     GameSettings settings = _options.SettingsFile.empty() ? GameSettings::Load(_engine->Res()) : GameSettings::LoadFile(_options.SettingsFile);
     if (!_options.Mode.empty()) settings.Mode = _options.Mode;
     if (!_options.Locale.empty()) settings.Locale = _options.Locale;
+    if (_options.NoGuides) settings.Guides = false;
     _game = std::make_unique<HeadlessGame>(*_engine, *_runner, settings);
 
     // Labels are measured by the text renderer that draws them, at the picture's scale.
@@ -155,7 +157,9 @@ bool ScreenshotSession::BoardTakesTaps() {
     Match2Game& game = _game->Game();
     if (!game.LevelRunning() || !game.Gameplay) return false;
     const auto& board = *game.Gameplay;
-    return !board.LockMouseDown && !board.LockMouseDownByGuide && board.IsSettled() && !_engine->Tweens().AnyFiniteRunning();
+    // A guide step on screen takes the taps in the board's place.
+    const bool guideShown = game.GuideController && game.GuideController->StepShown();
+    return !board.LockMouseDown && (!board.LockMouseDownByGuide || guideShown) && board.IsSettled() && !_engine->Tweens().AnyFiniteRunning();
 }
 
 bool ScreenshotSession::Tap(int x, int y) {
@@ -268,6 +272,7 @@ void AddScreenshotCommand(CLI::App& app, const AppOptions& options, CommandRunne
     auto size = std::make_shared<std::string>();
     cmd->add_option("--size", *size, "Picture size (default 540x960)")->type_name("WxH");
     cmd->add_option("--seed", opts->Seed, "Seed of the game's random generator")->type_name("N");
+    cmd->add_flag("--no-guides", opts->NoGuides, "Leave out the levels' tutorial guides");
     cmd->add_option("--settings", opts->SettingsFile, "A designer's settings file instead of the packaged settings.json")
         ->type_name("FILE");
     cmd->callback([opts, size, level, &options, &run] {

@@ -36,6 +36,7 @@ struct ScreenshotOptions {
     int Width = 540, Height = 960;   // the PNG's size; the canvas is letterboxed into it
     uint64_t Seed = 1;
     std::string SettingsFile;        // empty: the packaged settings.json
+    bool NoGuides = false;           // leaves out the levels' tutorial guides (shown as a player meets them)
 };
 
 // "540x960" into width and height; raises eng::Error "--size: <text>: ..." for anything else.

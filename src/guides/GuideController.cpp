@@ -130,6 +130,7 @@ bool GuideController::ReleasePlayRecursion(const std::string& levelName, int lev
     _stepName = name;
     _stepFile = file;
     _stepTask = StartTask(ReleasePlayImpl(std::move(*guide), name));
+    eng::Log::Info("Guide: step " + name);
     EditDisableBtn->Owner()->SetActive(false);
     PlayDisableBtn->Owner()->SetActive(false);
     return true;
@@ -137,6 +138,12 @@ bool GuideController::ReleasePlayRecursion(const std::string& levelName, int lev
 
 eng::Task GuideController::ReleasePlayImpl(Guide guide, std::string name) {
     OnCancel = OnTap = OnTargetDone = false;
+    // A step that waits for nothing holds the board from now on: a tap in the frame before it
+    // shows would be played under it.
+    if (!guide.ActivationByTap && !guide.ActivationByTarget) {
+        _gameplay->LockMouseDownByGuide = true;
+        Mode = GuideMode::Play;
+    }
     co_await eng::NextFrame();
 
     _gameplay->onChipTap = nullptr;
@@ -369,6 +376,8 @@ bool GuideController::BoardShown() const {
     return _field && _field->GetMatrix() && _gameplay && _gameplay->Root() && _gameplay->Root()->ActiveInHierarchy();
 }
 
+bool GuideController::StepShown() const { return Mode == GuideMode::Play && ClickReceiverTransform->ActiveInHierarchy(); }
+
 bool GuideController::IsHighlighted(int x, int y) const {
     return std::any_of(_addedChips.begin(), _addedChips.end(), [x, y](const auto& e) { return e.first.x == x && e.first.y == y; });
 }
@@ -519,12 +528,17 @@ void GuideController::ClickThrough(eng::Vec2 canvasPoint) {
         ButtonAt(source, canvasPoint, button, owner);
         if (!button) continue;
         const eng::ObjRef keep = owner->Ref();
+        // The step ends, the button does what it does, then the next step starts (so the button
+        // acts on a board that no step holds yet).
+        auto next = std::move(_onStepEnd);
+        _onStepEnd = nullptr;
         StopPlay();
         if (keep.Alive()) {
             const eng::Vec2 centre = ui::CanvasCenter(owner);
             button->OnPointerDown(centre);
             if (keep.Alive()) button->OnPointerUp(centre, true);
         }
+        if (next) next();
         return;
     }
     // A highlighted cell: the overlay goes, then the game plays the tap, then the next step.

@@ -53,7 +53,7 @@ public:
     static constexpr const char* kPlayFolder = "Guides/";
     static constexpr const char* kEditorFolder = "Configs/Guides";
     static constexpr float kShowFade = 0.25f;
-    static constexpr float kBackdropAlpha = 0.66f;
+    static constexpr float kBackdropAlpha = 0.72f;
 
     // ---- the scene, made by Create ----
     eng::GameObject* BackCanvas = nullptr;
@@ -164,6 +164,8 @@ public:
     bool IsHighlighted(int x, int y) const;
     const std::vector<std::pair<eng::ObjRef, eng::ObjRef>>& UiCopies() const { return _addedUi; }
     const std::vector<std::pair<V2, ChipPair>>& ChipCopies() const { return _addedChips; }
+    // A step of the guide is on screen (the overlay takes the taps).
+    bool StepShown() const;
     // A step is running: waiting to show, or shown.
     bool StepRunning() const { return _stepTask.IsRunning() || Mode == GuideMode::Play; }
     // The name of the step last started ("" before any).

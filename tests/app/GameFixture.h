@@ -53,6 +53,8 @@ protected:
         // Whatever the shipped content holds, these tests play 22 levels (their own file sets
         // the levels 1 to 3, 21 and 22).
         s.LevelsLimit = 22;
+        // The test levels are not the shipped ones the shipped guides point at.
+        s.Guides = false;
         return s;
     }
     // A new engine on the same storage; the running game goes first.

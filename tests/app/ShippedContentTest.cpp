@@ -41,12 +41,13 @@ class ShippedContentTest : public testsupport::EngineFixture {
 protected:
     ~ShippedContentTest() override { _game.reset(); }
 
-    HeadlessGame& Start(const std::string& mode, const std::string& locale) {
+    HeadlessGame& Start(const std::string& mode, const std::string& locale, bool guides = true) {
         _game.reset();
         Restart();
         GameSettings settings;
         settings.Mode = mode;
         settings.Locale = locale;
+        settings.Guides = guides;
         _game = std::make_unique<HeadlessGame>(E(), Runner(), settings);
         _game->Start();
         return *_game;
@@ -164,7 +165,8 @@ TEST_F(ShippedContentTest, EverySpriteTheGameShowsIsDrawn) {
 // sounds and the effects' channels, and everything a played level actually asked for.
 TEST_F(ShippedContentTest, EveryClipTheGamePlaysIsShipped) {
     for (const char* mode : {"tests", "prod"}) {
-        HeadlessGame& game = Start(mode, "en");
+        // Guides aside: the board's own taps play here.
+        HeadlessGame& game = Start(mode, "en", false);
         const SoundManager& sm = *SoundManager::Instance();
         std::set<std::string> clips = {sm.map_music,         sm.WinString,          sm.WinJungle,         sm.LooseJungle,
                                        sm.LooseString,       sm.ui_window,          sm.lvl_start,         sm.lvl_end,

@@ -51,6 +51,7 @@ m2::ScreenshotOptions Options(int level, const std::string& locale = "en", const
     o.Level = level;
     o.Locale = locale;
     o.Mode = mode;
+    o.NoGuides = true;  // the board as it is drawn, without a tutorial over it
     return o;
 }
 
