@@ -8,7 +8,7 @@ namespace {
 
 // Every field of these components is copied below by name: a field added to one of them must be
 // added here too, or the copies would quietly lose it.
-static_assert(sizeof(eng::SpriteRenderer) == 112, "copy the new SpriteRenderer field in CopyComponents");
+static_assert(sizeof(eng::SpriteRenderer) == 120, "copy the new SpriteRenderer field in CopyComponents");
 static_assert(sizeof(eng::Text) == 120, "copy the new Text field in CopyComponents");
 static_assert(sizeof(eng::RectTransform) == 64, "copy the new RectTransform field in CopyComponents");
 
@@ -36,6 +36,7 @@ void CopyComponents(const eng::GameObject* from, eng::GameObject* to) {
             d->Size = s->Size;
             d->RaycastTarget = false;
             d->FillAmount = s->FillAmount;
+            d->FadeBottom = s->FadeBottom;
         } else if (auto* t = dynamic_cast<const eng::Text*>(c.get())) {
             auto* d = to->AddComponent<eng::Text>();
             d->Value = t->Value;
