@@ -3,6 +3,9 @@
 #include "app/GameplayScreenBridge.h"
 #include "core/Config.h"
 #include "core/Constants.h"
+#include "editor/EditorFieldController.h"
+#include "editor/EditorLevelsListController.h"
+#include "editor/EditorScreens.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "guides/GuideController.h"
@@ -52,6 +55,7 @@ Match2Game* Match2Game::CreateScene(eng::Engine& engine, const GameSettings& set
     auto board = std::make_unique<BoardRig>(engine, scene);
     ui::UiHierarhy* ui = ui::UiHierarhy::Create(scene, mode);
     ui->SoundManager = board->Presentation.Sound;
+    InstallEditorScreens(*ui);
     board->CreateBoardObject(scene);
     // Made after the interface, so the guide's overlay stands over it.
     m2::GuideController* guides = settings.Guides ? m2::GuideController::Create(scene) : nullptr;
@@ -77,6 +81,8 @@ void Match2Game::OnAttach() {
     eng::Engine& e = GetEngine();
     Config = std::make_unique<m2::Config>(e);
     EditorMouseController = std::make_unique<MouseController>();
+    Editor = std::make_unique<EditorFieldController>();
+    LevelsListEditor = std::make_unique<EditorLevelsListController>();
 }
 
 void Match2Game::OnDestroy() {
@@ -160,6 +166,8 @@ void Match2Game::Init() {
     _bridge = std::make_unique<GameplayScreenBridge>(*UiHierarhy->GameplayScreen, e.MainCamera());
     Board->InitBoard(*Config, _bridge.get());
     GameplayObject->Owner()->SetActive(false);
+    LevelsListEditor->Init(*Config);
+    Editor->Init(*UiHierarhy, *Field, *EditorMouseController, *Config);
     Subscribe();
     StartTask(Bridges->Iap->InitializeIAP());
 }
@@ -340,6 +348,7 @@ void Match2Game::Subscribe() {
     });
 
     WireAds();
+    SubscribeEditor();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ namespace m2 {
 class BoardRig;
 class ChipsField;
 class Config;
+class EditorFieldController;
+class EditorLevelsListController;
 class GameplayComponent;
 class GameplayFieldController;
 class GameplayScreenBridge;
@@ -65,6 +68,8 @@ public:
     GameplayFieldController* Gameplay = nullptr;
     // The tutorial guides; absent when the scene has none.
     m2::GuideController* GuideController = nullptr;
+    std::unique_ptr<EditorFieldController> Editor;
+    std::unique_ptr<EditorLevelsListController> LevelsListEditor;
     m2::MetaController MetaController;
     // The win streak runs beside the hearts from start-up on.
     WinInRowController WinInRow;
@@ -176,6 +181,32 @@ public:
     void OnGameplayExit();
     void OnMainEnterAfterLevel();
 
+    // ---- the level editor ----
+    void FromMainToEditor();
+    void OnEditorEnter();
+    void OnEditorExit();
+    void FromEditorToMain();
+    void FromEditorToEditM2();
+    void OnEditM2Enter();
+    void OnEditM2Exit();
+    void FromEditM2ToEditor();
+    void FromEditM2ToGameplay();
+    void FromEditorToGameplay();
+    void FromEditorToGameplayGP(const std::string& name);
+    void FromLevelCompleteToEditM2();
+    void FromLevelFailToEditM2();
+    void FromLevelCompleteToEditor();
+    void FromLevelFailToEditor();
+    void OnEditorSaveClick();
+    void OnEditorClearClick();
+    void OnEditorClearClick11();
+    void EditorDeleteLevel();
+    void EditorRenameLevel();
+    void EditorCopyLevel();
+    void EditorCreateNewLevel();
+    // The preview page of the editor's levels, or of the shipped ones.
+    void ShowEditorPreview(bool shipped);
+
     // The board takes taps (the game mouse controller's handler).
     void SetBoardInput();
     bool PlayDisabled() const { return _playDisabled; }
@@ -204,6 +235,12 @@ private:
     void PlaceCamera();
     void ShowActiveBooster(int index);
     eng::Task ProcessFinale();
+    void SubscribeEditor();
+    void EditorHints(const std::vector<std::string>& texts);
+    void EditorListCommand(const std::function<std::optional<std::string>(EditorLevelsListController&, const std::string&)>& op);
+    // Plays a level from the editor: no heart, no guide; its end returns to the edit screen or the list.
+    void PlayEditorLevel(const std::string& name, const std::shared_ptr<LevelMeta>& level, bool toEditScreen);
+    void BackFromEditorPlay(bool toEditScreen);
 
     std::unique_ptr<GameplayScreenBridge> _bridge;
     std::shared_ptr<m2::LevelData> _prelevelData;  // the pop-up's targets

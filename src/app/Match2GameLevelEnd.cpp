@@ -90,8 +90,11 @@ eng::Task Match2Game::OnLevelWin() {
     // A won level never has 0 stars.
     if (stars == 0) stars = GetEngine().Rand().Range(1, 3);
     _lastStars = stars;
-    MetaController.Hearts.OnWinRestoreHeart();
-    WinInRow.OnWin();
+    // A play from the editor spent no heart and is no step of the player's streak.
+    if (!IsInEditor) {
+        MetaController.Hearts.OnWinRestoreHeart();
+        WinInRow.OnWin();
+    }
     Config->SaveProfile();
     sm->ChangeMusic(sm->WinJungle, true);
 
@@ -165,7 +168,7 @@ eng::Task Match2Game::OnLevelFail() {
     if (offers.empty()) {
         // A configuration without offers goes straight to the replay pop-up.
         Analytics::LevelComplete(Config->Profile.LevelIndex + 1, false, Gameplay->LevelData.get());
-        WinInRow.OnFail();
+        if (!IsInEditor) WinInRow.OnFail();
         Config->SaveProfile();
         _levelEnding = false;
         LockGameplay(false);
@@ -206,7 +209,7 @@ eng::Task Match2Game::OnLevelFailImpl(ResourcesLot lot) {
     if (dialog->WasCancel) {
         sm->ChangeMusic(sm->map_music, false);
         Analytics::LevelComplete(Config->Profile.LevelIndex + 1, false, &level);
-        WinInRow.OnFail();
+        if (!IsInEditor) WinInRow.OnFail();
         Config->SaveProfile();
         _levelEnding = false;
         if (IsInEditor) OnLevelFailExit();

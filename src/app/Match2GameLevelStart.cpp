@@ -182,6 +182,8 @@ void Match2Game::ApplyLevelRestrictions() {
     const int level = Config->Profile.LevelIndex + 1;
     const Restrictions& r = Config->Meta.Restrictions;
     Gameplay->BombAssembleLimit = GameplayFieldController::kNoAssembleLimit;
+    // A level played from the editor is played as written, whatever the player's own level.
+    if (IsInEditor) return;
     if (level >= r.Max) return;
     for (const AssembleLimit& limit : r.AssembleLimits)
         if (limit.upTo >= level) Gameplay->BombAssembleLimit = limit.limit;
@@ -386,7 +388,7 @@ void Match2Game::GameplayPauseShow() {
 void Match2Game::GameplayPauseExit() {
     EndBoosterAim();
     Analytics::LevelComplete(Config->Profile.LevelIndex + 1, false, Gameplay->LevelData.get());
-    WinInRow.OnFail();
+    if (!IsInEditor) WinInRow.OnFail();
     Config->SaveProfile();
     UiHierarhy->GameplayPause->Hide();
     _levelRunning = false;

@@ -17,15 +17,6 @@ constexpr float kCanvasHeight = 1920;
 constexpr float kProgressWidth = 700;
 constexpr float kTargetStep = 170;
 
-// Target icons are piece sprites; the interface art is the fallback.
-void SetPieceImage(eng::SpriteRenderer* r, const std::string& name) {
-    if (const eng::Sprite* s = Images::Find(name)) {
-        r->SetSprite(s);
-        return;
-    }
-    ui::SetImage(r, name);
-}
-
 }  // namespace
 
 UiGameplayScreen* UiGameplayScreen::Create(eng::Engine& engine, eng::GameObject* canvas) {
@@ -96,7 +87,7 @@ void UiGameplayScreen::ShowTargets(const std::vector<TargetPlayData>& targets) {
         const bool used = i < static_cast<int>(targets.size());
         t.Root->SetActive(used);
         if (!used) continue;
-        if (eng::SpriteRenderer* icon = t.Icon.Get()) SetPieceImage(icon, targets[i].Image);
+        if (eng::SpriteRenderer* icon = t.Icon.Get()) ui::SetPieceImage(icon, targets[i].Image);
         t.Done->SetActive(targets[i].Count <= 0);
         if (t.Count) t.Count->Value = targets[i].Count <= 0 ? std::string() : std::to_string(targets[i].Count);
     }

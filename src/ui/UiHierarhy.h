@@ -7,6 +7,9 @@
 
 namespace m2 {
 class SoundManager;
+class UiEditLevelsList;
+class UiEditMatch2;
+class UiLevelsPreview;
 class UiGameplayScreen;
 class UiGameplayBoosters;
 }  // namespace m2
@@ -87,6 +90,10 @@ public:
     UiWinInRowPopUp* WinInRow = nullptr;
     UiEpisodeOpen* EpisodeOpen = nullptr;
 
+    // The level editor's screens; its library builds them (see InstallEditorScreens).
+    m2::UiEditLevelsList* EditLevelsList = nullptr;
+    m2::UiEditMatch2* EditMatch2 = nullptr;
+    m2::UiLevelsPreview* LevelsPreview = nullptr;
     UiButton* EditorBtn = nullptr;
 
     UiMessagePopUp* ComingSoon = nullptr;

@@ -50,6 +50,10 @@ void UiSettingsScreen::Build() {
     TimeScale = MakeTextField(Cheats, "TimeScale", RectSpec::At(anchor::TopRight, {-160, -170}, {240, 90}), eng::TextInput::ContentType::Decimal);
     Cheats->SetActive(false);
 
+    RecalcCellsBtn = MakeButton(panel, "RecalcCells", RectSpec::At(anchor::Top, {0, -1075}, {560, 100}), "button_violet",
+                                "settings.recalc_cells", TextStyle::Bright(style::Small));
+    RecalcCellsBtn->Owner()->SetActive(false);
+
     ResetBtn = MakeButton(panel, "ResetBtn", RectSpec::At(anchor::Bottom, {-200, 110}, {360, 130}), "button_red", "settings.reset",
                           TextStyle::Bright(style::Body));
     ExitBtn = MakeButton(panel, "ExitBtn", RectSpec::At(anchor::Bottom, {200, 110}, {360, 130}), "button_green", "settings.exit",

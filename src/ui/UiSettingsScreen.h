@@ -26,6 +26,8 @@ public:
     UiButton* LangRu = nullptr;
     UiButton* ExitBtn = nullptr;
     UiButton* ResetBtn = nullptr;
+    // For designers: converts the editor's levels' old cage pieces (shown with the level editor).
+    UiButton* RecalcCellsBtn = nullptr;
     UiToggle* GuideEditorToggle = nullptr;
     eng::GameObject* Cheats = nullptr;
     UiTextField* UserLevel = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/UiWidgets.h"
 
 #include "engine/Engine.h"
+#include "presentation/Images.h"
 #include "presentation/LocText.h"
 #include "ui/UiArt.h"
 
@@ -27,6 +28,12 @@ void Wiggle(eng::GameObject* obj, float degrees, int swings, float step) {
         seq.Append(tw.LocalRotate(obj, -degrees, step));
     }
     seq.Append(tw.LocalRotate(obj, 0, step));
+}
+
+void SetPieceImage(eng::SpriteRenderer* image, const std::string& sprite) {
+    if (!image) return;
+    if (const eng::Sprite* s = Images::Find(sprite)) image->SetSprite(s);
+    else SetImage(image, sprite);
 }
 
 eng::SpriteRenderer* MakeImage(eng::GameObject* parent, const std::string& name, const RectSpec& spec,

@@ -50,6 +50,9 @@ void SetImage(eng::SpriteRenderer* image, const std::string& sprite);
 // Rocks an object about its upright angle and leaves it upright: `swings` times `degrees` to
 // each side, `step` seconds a move (a padlock refusing, a chest about to open).
 void Wiggle(eng::GameObject* obj, float degrees, int swings, float step);
+// A piece sprite of the running presentation (a target's icon, a piece in the editor), with the
+// interface art as the fallback.
+void SetPieceImage(eng::SpriteRenderer* image, const std::string& sprite);
 
 eng::Text* MakeText(eng::GameObject* parent, const std::string& name, const RectSpec& spec, const std::string& value,
                     const TextStyle& style = {});
