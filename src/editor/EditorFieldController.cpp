@@ -398,7 +398,8 @@ void EditorFieldController::RefreshTargets() {
     std::vector<UiEditMatch2::TargetRow> rows;
     for (const TargetIdCount& t : *LevelMeta->TargetsIdCount) {
         auto it = Config->TargetsMeta.find(t.TargetId);
-        rows.push_back({t.TargetId, it == Config->TargetsMeta.end() ? t.TargetId : it->second.Image, t.Count});
+        const std::string image = it == Config->TargetsMeta.end() ? std::string(t.TargetId) : std::string(it->second.Image);
+        rows.push_back({t.TargetId, image, t.Count});
     }
     Screen->SetTargets(rows, [this](const std::string& id) { RemoveTarget(id); });
 }
