@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Error.h"
+
 namespace m2 {
 
 void to_json(Json& j, const V2& v) {
@@ -96,6 +98,16 @@ std::optional<std::string> GuideFileError(const Guide& guide, int width, int hei
     for (size_t i = 0; i < guide.AddedUi.size(); ++i)
         if (guide.AddedUi[i].empty()) return "AddedUi[" + std::to_string(i) + "]: the path is empty";
     return std::nullopt;
+}
+
+void CheckGuideStep(const Guide& guide, const std::string& file, int width, int height) {
+    if (auto error = GuideFileError(guide, width, height)) throw eng::Error(file + ": " + *error);
+}
+
+Guide ParseGuideStep(std::string_view text, const std::string& file, int width, int height) {
+    Guide guide = ParseJson<Guide>(text, file);
+    CheckGuideStep(guide, file, width, height);
+    return guide;
 }
 
 }  // namespace m2

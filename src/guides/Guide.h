@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Json.h"
@@ -61,5 +62,10 @@ std::string GuideStepName(const std::string& levelName, int step);
 // What is wrong with a step on a board of width x height cells: the field and the reason
 // ("AddedChips[2]: the cell (12, 3) is outside the 7 x 9 board"), or nothing.
 std::optional<std::string> GuideFileError(const Guide& guide, int width, int height);
+// Throws eng::Error "<file>: <field>: <reason>" when the step cannot be shown on such a board.
+void CheckGuideStep(const Guide& guide, const std::string& file, int width, int height);
+// A step file's text, read and checked: what the game does with a shipped step file. Throws
+// eng::Error naming the file and the key (or the byte where the text stops being JSON).
+Guide ParseGuideStep(std::string_view text, const std::string& file, int width, int height);
 
 }  // namespace m2

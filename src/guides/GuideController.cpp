@@ -68,6 +68,16 @@ void ButtonAt(eng::GameObject* o, eng::Vec2 p, eng::PointerHandler*& found, eng:
     for (eng::GameObject* child : o->Children()) ButtonAt(child, p, found, owner);
 }
 
+// Whether an element, or something inside it, takes taps.
+bool HoldsButton(const eng::GameObject* o) {
+    if (!o || !o->ActiveSelf()) return false;
+    for (const auto& c : o->Components())
+        if (auto* h = dynamic_cast<const eng::PointerHandler*>(c.get()); h && h->WantsPointer()) return true;
+    for (const eng::GameObject* child : o->Children())
+        if (HoldsButton(child)) return true;
+    return false;
+}
+
 std::string Joined(const std::vector<std::string>& parts, const char* separator) {
     std::string out;
     for (size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
@@ -107,14 +117,10 @@ std::optional<Guide> GuideController::ReadStep(const std::string& name, std::str
     file = SaveLoad::ConfigFolder() + path;
     try {
         std::optional<Guide> guide = _files->SilentMetaLoadFromFile<Guide>(path);
-        if (!guide) return std::nullopt;
-        if (auto error = GuideFileError(*guide, _field->Width(), _field->Height())) {
-            eng::Log::Error("Guide step skipped: " + file + ": " + *error);
-            return std::nullopt;
-        }
+        if (guide) CheckGuideStep(*guide, file, _field->Width(), _field->Height());
         return guide;
     } catch (const std::exception& e) {
-        // The loader's message names the file and the key.
+        // The message names the file and the key.
         eng::Log::Error(std::string("Guide step skipped: ") + e.what());
         return std::nullopt;
     }
@@ -169,6 +175,12 @@ eng::Task GuideController::ReleasePlayImpl(Guide guide, std::string name) {
 
     ActivateUI(true, false);
     LoadGuide(guide, name, false);
+    if (!HasWayOn()) {
+        // The overlay would hold the board for good.
+        eng::Log::Error(_stepFile + ": the step has nothing to tap (no highlighted cell or button found, no dialog with a button); it is skipped");
+        StopPlay();
+        co_return;
+    }
     if (BtnDlg->ActiveSelf()) {
         DlgBtn->RemoveAllListeners();
         DlgBtn->OnClick([this] { StopPlay(); });
@@ -223,8 +235,11 @@ void GuideController::LoadGuide(const Guide& guide, const std::string& name, boo
     Clear();
     const std::string file = inEditor ? std::string(kEditorFolder) + "/" + name + ".json" : _stepFile;
     for (size_t i = 0; i < guide.AddedUi.size(); ++i)
-        if (eng::GameObject* element = FindByPath(guide.AddedUi[i], file + ": AddedUi[" + std::to_string(i) + "]")) AddOrRemoveUi(element);
-    for (const V2& c : guide.AddedChips) AddOrRemoveChipByPos(c.x, c.y);
+        if (eng::GameObject* element = FindByPath(guide.AddedUi[i], file + ": AddedUi[" + std::to_string(i) + "]"))
+            if (!HasCopy(element)) AddOrRemoveUi(element);
+    // A cell or an element named twice is highlighted once (a second toggle would take it away).
+    for (const V2& c : guide.AddedChips)
+        if (!IsHighlighted(c.x, c.y)) AddOrRemoveChipByPos(c.x, c.y);
 
     ActivationDelay = guide.ActivationDelay;
     ActivationByTap = guide.ActivationByTap;
@@ -363,8 +378,12 @@ void GuideController::StopLooks() {
 }
 
 void GuideController::Tick(float, float) {
-    // The copies stand where their sources stand, even when those still move (a pop-up opening).
-    for (const auto& [source, copy] : _addedUi) FollowSource(source.Get(), copy.Get());
+    // The copies stand where their sources stand, even when those still move (a pop-up opening),
+    // and show what they show (a target counter going down under the step).
+    for (const auto& [source, copy] : _addedUi) {
+        FollowSource(source.Get(), copy.Get());
+        ShowAsSource(source.Get(), copy.Get());
+    }
 }
 
 void GuideController::OnDestroy() {
@@ -377,6 +396,15 @@ bool GuideController::BoardShown() const {
 }
 
 bool GuideController::StepShown() const { return Mode == GuideMode::Play && ClickReceiverTransform->ActiveInHierarchy(); }
+
+bool GuideController::HasWayOn() const {
+    if (!_addedChips.empty() || BtnDlg->ActiveSelf()) return true;
+    return std::any_of(_addedUi.begin(), _addedUi.end(), [](const auto& e) { return HoldsButton(e.first.Get()); });
+}
+
+bool GuideController::HasCopy(const eng::GameObject* element) const {
+    return std::any_of(_addedUi.begin(), _addedUi.end(), [element](const auto& e) { return e.first.Get() == element; });
+}
 
 bool GuideController::IsHighlighted(int x, int y) const {
     return std::any_of(_addedChips.begin(), _addedChips.end(), [x, y](const auto& e) { return e.first.x == x && e.first.y == y; });

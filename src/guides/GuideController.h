@@ -162,6 +162,10 @@ public:
     void CellUnderPointer(eng::Vec2 canvasPoint, int& x, int& y) const;
 
     bool IsHighlighted(int x, int y) const;
+    // The step on screen can be left: a highlighted cell, a highlighted button or the dialog's button.
+    bool HasWayOn() const;
+    // The interface element has a copy in the overlay.
+    bool HasCopy(const eng::GameObject* element) const;
     const std::vector<std::pair<eng::ObjRef, eng::ObjRef>>& UiCopies() const { return _addedUi; }
     const std::vector<std::pair<V2, ChipPair>>& ChipCopies() const { return _addedChips; }
     // A step of the guide is on screen (the overlay takes the taps).

@@ -124,7 +124,8 @@ GuideController* GuideController::Create(eng::GameObject* parent) {
     ui::MakeImage(g->Arrow, "Frame", RectSpec::Fill(-6), "guide_frame", true);
     g->Arrow->SetActive(false);
 
-    eng::GameObject* banner = ui::MakeImage(g->GuideCanvas, "EditBanner", RectSpec::At(anchor::Bottom, {0, 290}, {520, 70}), "panel_dark", true)->Owner();
+    // Shown only while editing, with the rest of the overlay.
+    eng::GameObject* banner = ui::MakeImage(g->ElementsTransform, "EditBanner", RectSpec::At(anchor::Bottom, {0, 290}, {520, 70}), "panel_dark", true)->Owner();
     ui::MakeText(banner, "Text", RectSpec::Fill(8), "Guide editor: tap cells and buttons", ui::TextStyle::Bright(28, false));
     g->EditModeItems.push_back(banner);
 

@@ -1,5 +1,7 @@
 #include "guides/ViewCopy.h"
 
+#include <vector>
+
 #include "engine/Components.h"
 #include "engine/Engine.h"
 
@@ -80,6 +82,38 @@ eng::GameObject* CopyView(const eng::GameObject* source, eng::GameObject* parent
     copy->SetActive(true);
     FollowSource(source, copy);
     return copy;
+}
+
+void ShowAsSource(const eng::GameObject* source, eng::GameObject* copy) {
+    if (!source || !copy) return;
+    const auto& from = source->Components();
+    std::vector<eng::SpriteRenderer*> sprites;
+    std::vector<eng::Text*> texts;
+    for (const auto& c : copy->Components()) {
+        if (auto* s = dynamic_cast<eng::SpriteRenderer*>(c.get())) sprites.push_back(s);
+        else if (auto* t = dynamic_cast<eng::Text*>(c.get())) texts.push_back(t);
+    }
+    size_t si = 0, ti = 0;
+    for (const auto& c : from) {
+        if (auto* s = dynamic_cast<const eng::SpriteRenderer*>(c.get()); s && si < sprites.size()) {
+            eng::SpriteRenderer* d = sprites[si++];
+            d->SpriteRef = s->SpriteRef;
+            d->SpriteName = s->SpriteName;
+            d->Tint = s->Tint;
+            d->FillAmount = s->FillAmount;
+        } else if (auto* t = dynamic_cast<const eng::Text*>(c.get()); t && ti < texts.size()) {
+            eng::Text* d = texts[ti++];
+            d->Value = t->Value;
+            d->Tint = t->Tint;
+        }
+    }
+    const auto& a = source->Children();
+    const auto& b = copy->Children();
+    if (a.size() != b.size()) return;
+    for (size_t i = 0; i < a.size(); ++i) {
+        b[i]->SetActive(a[i]->ActiveSelf());
+        ShowAsSource(a[i], b[i]);
+    }
 }
 
 void FollowSource(const eng::GameObject* source, eng::GameObject* copy) {

@@ -11,4 +11,8 @@ eng::GameObject* CopyView(const eng::GameObject* source, eng::GameObject* parent
 // Moves the copy onto its source again (a pop-up that was still opening, a pulsing button).
 void FollowSource(const eng::GameObject* source, eng::GameObject* copy);
 
+// What the copy shows becomes what its source shows now (a counter that went down, a picture
+// that changed, a part switched on or off), part by part while the two trees match.
+void ShowAsSource(const eng::GameObject* source, eng::GameObject* copy);
+
 }  // namespace m2

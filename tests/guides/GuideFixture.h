@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "TestFiles.h"
@@ -64,6 +65,20 @@ protected:
     void WaitStepShown(double seconds = 10) {
         RunUntil([&] { return StepShown(); }, seconds, "the guide step to show");
         Runner().RunUntil([&] { return !E().Tweens().AnyFiniteRunning(); }, 2);
+    }
+    // The guide's objects that would show now (a picture or a text drawn), by path; none while
+    // no step and no editor is up.
+    std::vector<std::string> GuideShows() {
+        std::vector<eng::SpriteRenderer*> sprites;
+        std::vector<eng::Text*> texts;
+        Guide().Owner()->GetComponentsInChildren(sprites, false);
+        Guide().Owner()->GetComponentsInChildren(texts, false);
+        std::vector<std::string> shown;
+        for (const auto* s : sprites)
+            if (s->Tint.a > 0 && s->Owner()->ActiveInHierarchy()) shown.push_back(s->Owner()->Path());
+        for (const auto* t : texts)
+            if (!t->Value.empty() && t->Owner()->ActiveInHierarchy()) shown.push_back(t->Owner()->Path());
+        return shown;
     }
     void Settle() { RunUntil([&] { return Board().IsSettled(); }, 20, "the turn to end"); }
 

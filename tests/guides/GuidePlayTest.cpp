@@ -186,6 +186,74 @@ TEST_F(GuidePlayTest, AMissingInterfacePathGivesItsHintAndTheStepStillShows) {
     EXPECT_EQ(lines[0], "v2/Configs/Guides/0040.json: AddedUi[1]: Canvas not found : Top,Diamonds");
 }
 
+// A step that would leave nothing to tap (its only element missing, a picture that is no button,
+// a plain dialog) would hold the board for good: it is skipped with an error line and the next
+// step comes.
+TEST_F(GuidePlayTest, AStepWithNothingToTapIsSkipped) {
+    const char* steps[] = {
+        R"({"AddedUi": [["Top", "Diamonds"]], "DlgType": 1})",
+        R"({"AddedUi": [["GameplayScreen", "TopPanel", "Targets"]], "DlgType": 3})",
+        "{}",
+    };
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        StepFile(kName, step);
+        StepFile(std::string(kName) + "_2", R"({"AddedChips": [{"x": 0, "y": 0}]})");
+        const size_t before = Errors().size();
+        StartLevel(kLevel);
+        WaitStepShown();
+        EXPECT_EQ(Guide().StepName(), std::string(kName) + "_2");
+        const auto lines = ErrorsWith("nothing to tap", before);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("v2/Configs/Guides/0040.json: ", 0), 0u) << lines[0];
+        const int moves = Moves();
+        TapAndSettle(0, 0);
+        EXPECT_EQ(Moves(), moves - 1);
+        EXPECT_FALSE(Board().LockMouseDownByGuide);
+    }
+}
+
+// The copy of a highlighted element shows what the element shows while the step is up: a target
+// counter going down and its check mark coming.
+TEST_F(GuidePlayTest, AnElementsCopyShowsItsCountsAsTheyChange) {
+    StepFile(kName, R"({"AddedUi": [["GameplayScreen", "TopPanel", "Targets"]], "DlgType": 2,
+                        "DlgPos": {"x": -300, "y": 200}, "DlgSize": {"x": 600, "y": 300}})");
+    StartLevel(kLevel);
+    WaitStepShown();
+    ASSERT_EQ(Guide().UiCopies().size(), 1u);
+    auto texts = [](const eng::GameObject* o) {
+        std::vector<eng::Text*> found;
+        const_cast<eng::GameObject*>(o)->GetComponentsInChildren(found, true);
+        std::vector<std::string> values;
+        for (const eng::Text* t : found) values.push_back(t->Value);
+        return values;
+    };
+    auto& screen = *Game().UiHierarhy->GameplayScreen;
+    screen.SetTargetCount(1, 37);
+    screen.SetTargetCount(0, 0);
+    Step();
+    const eng::GameObject* copy = Guide().UiCopies()[0].second.Get();
+    const std::vector<std::string> shown = texts(copy);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "37"), shown.end());
+    EXPECT_EQ(shown, texts(Guide().UiCopies()[0].first.Get()));
+    const eng::GameObject* done = screen.Targets[0].Done;
+    const eng::GameObject* doneCopy = copy->Find(done->Parent()->Name + "/" + done->Name);
+    ASSERT_NE(doneCopy, nullptr);
+    EXPECT_TRUE(doneCopy->ActiveSelf()) << "the check mark shows on the copy too";
+}
+
+// A cell or an element a step names twice is highlighted once, not toggled away again.
+TEST_F(GuidePlayTest, ACellOrElementNamedTwiceIsHighlightedOnce) {
+    StepFile(kName, R"({"AddedUi": [["GameplayScreen", "SettingsBtn"], ["GameplayScreen", "SettingsBtn"]],
+                        "AddedChips": [{"x": 0, "y": 0}, {"x": 1, "y": 0}, {"x": 0, "y": 0}]})");
+    StartLevel(kLevel);
+    WaitStepShown();
+    EXPECT_TRUE(Highlighted(0, 0));
+    EXPECT_TRUE(Highlighted(1, 0));
+    EXPECT_EQ(Guide().ChipCopies().size(), 2u);
+    EXPECT_EQ(Guide().UiCopies().size(), 1u);
+}
+
 // A step file that cannot be played: one error line naming the file and the field, no step, and
 // the level plays on.
 TEST_F(GuidePlayTest, ABrokenStepFileIsSkippedWithOneLineNamingTheFileAndTheField) {
@@ -236,6 +304,7 @@ TEST_F(GuidePlayTest, LeavingTheLevelEndsAWaitingStep) {
     EXPECT_FALSE(Board().onChipTap);
     Runner().RunFor(3);
     EXPECT_FALSE(ui::IsShown(Guide().ClickReceiverTransform));
+    EXPECT_EQ(GuideShows(), std::vector<std::string>{}) << "nothing of the guide shows on the map";
     EXPECT_FALSE(Board().LockMouseDownByGuide);
 }
 
