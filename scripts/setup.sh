@@ -10,6 +10,8 @@ packages=(
 if [ "${MATCH2_WITH_XVFB:-0}" = "1" ]; then packages+=(xvfb xauth); fi
 # The cluster test starts a one-node Slurm cluster (tools/cluster/sim-sweep.sh).
 packages+=(slurm-wlm munge)
+# The level table's pictures (tools/levels/level-table.py); the game does not use it.
+packages+=(python3-matplotlib)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -69,7 +69,7 @@ std::pair<int, int> ParseSimShard(const std::string& text) {
 }
 
 int RunSim(const SimOptions& options, const AppOptions& app, const std::string& jsonlFile, bool json, std::ostream& out,
-           std::ostream& err) {
+           std::ostream& err, ProgressLine* progress) {
     try {
         std::unique_ptr<std::ofstream> jsonl;
         if (!jsonlFile.empty()) {
@@ -83,8 +83,10 @@ int RunSim(const SimOptions& options, const AppOptions& app, const std::string& 
             SimOptions o = options;
             // Each play's own record is kept only for the lines that print it.
             o.KeepPlays = static_cast<bool>(jsonl);
+            if (progress) o.Progress = [progress](const ProgressCounts& c) { progress->Update(c); };
             run = RunSimPlays(o, app);
         }
+        if (progress) progress->Clear();
         const auto levels = SummarizeSimRun(options, run);
         if (jsonl) {
             for (const auto& p : run.Plays) *jsonl << SimPlayJson(options, p).dump() << "\n";
@@ -95,6 +97,7 @@ int RunSim(const SimOptions& options, const AppOptions& app, const std::string& 
         else WriteSimReport(out, options, run, levels);
         return run.Failures.empty() ? 0 : 1;
     } catch (const std::exception& e) {
+        if (progress) progress->Clear();
         err << "match2 sim: " << ErrorText(e) << "\n";
         return 2;
     }
@@ -106,6 +109,7 @@ void AddSimCommand(CLI::App& app, const AppOptions& options, CommandRunner& run)
         std::string Level, Levels, Mode = "tests", Policy = "smart", Jsonl, Shard;
         bool Json = false;
         bool EveryFrame = false;
+        bool Quiet = false;
     };
     auto args = std::make_shared<Args>();
     auto* cmd = app.add_subcommand("sim", "Play levels headless with a bot many times and report how hard they are");
@@ -134,6 +138,7 @@ void AddSimCommand(CLI::App& app, const AppOptions& options, CommandRunner& run)
                     "Play only the K-th of N disjoint slices of the run's plays (1 <= K <= N); `match2 sim-merge` adds the "
                     "shards' --json reports up to the report of the whole run")
         ->type_name("K/N");
+    cmd->add_flag("--quiet", args->Quiet, "Draw no progress line on standard error (none is drawn when it is not a terminal)");
     cmd->add_flag("--looks", args->Sim.Looks, "Also do the work done only for the looks, as a window does (the plays are the same)");
     cmd->callback([args, &options, &run] {
         run = [args, &options] {
@@ -150,7 +155,8 @@ void AddSimCommand(CLI::App& app, const AppOptions& options, CommandRunner& run)
                 std::cerr << "match2 sim: " << ErrorText(e) << "\n";
                 return 2;
             }
-            return RunSim(o, options, args->Jsonl, args->Json, std::cout, std::cerr);
+            ProgressLine progress(std::cerr, ProgressLine::Wanted(args->Quiet), "match2 sim: ");
+            return RunSim(o, options, args->Jsonl, args->Json, std::cout, std::cerr, &progress);
         };
     });
 }

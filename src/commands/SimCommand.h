@@ -30,9 +30,10 @@ std::vector<std::string> ListSimLevels(const std::string& dir, const std::string
 std::pair<int, int> ParseSimShard(const std::string& text);
 
 // Runs the simulation and prints its report; returns the exit code (2 for bad input, 1 when a
-// play failed, 0 otherwise). `jsonlFile` (when not empty) gets one line per play.
+// play failed, 0 otherwise). `jsonlFile` (when not empty) gets one line per play. `progress`, when
+// given, is redrawn while the plays run and cleared before anything is printed.
 int RunSim(const SimOptions& options, const AppOptions& app, const std::string& jsonlFile, bool json, std::ostream& out,
-           std::ostream& err);
+           std::ostream& err, ProgressLine* progress = nullptr);
 
 // Adds the "sim" subcommand; `run` is set to it when chosen.
 void AddSimCommand(CLI::App& app, const AppOptions& options, CommandRunner& run);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <sstream>
+#include <mutex>
 #include <thread>
 #include <tuple>
 
@@ -332,6 +333,19 @@ SimRun RunSimPlays(const SimOptions& options, const AppOptions& app) {
     std::vector<SimRun> parts(static_cast<size_t>(threads));
     std::vector<SimPlayResult> kept(options.KeepPlays ? count : 0);
     std::atomic<size_t> next{0};
+    // The plays of each level still to come, for the progress of the run. The counts are told one
+    // play at a time, so that the plays and the levels done always agree.
+    std::vector<size_t> toCome(levels.size());
+    for (size_t k = 0; k < count; ++k) ++toCome[(shard + k * shards) / perLevel];
+    long long playsDone = 0, levelsDone = std::count(toCome.begin(), toCome.end(), 0u);
+    std::mutex counting;
+    auto done = [&](size_t level) {
+        if (!options.Progress) return;
+        std::lock_guard lock(counting);
+        if (--toCome[level] == 0) ++levelsDone;
+        options.Progress({++playsDone, static_cast<long long>(count), "plays",
+                          std::pair<long long, long long>(levelsDone, static_cast<long long>(levels.size()))});
+    };
     auto work = [&](SimRun& part) {
         SimWorker worker(options, app);
         for (size_t k = next++; k < count; k = next++) {
@@ -344,6 +358,7 @@ SimRun RunSimPlays(const SimOptions& options, const AppOptions& app) {
             r.Play = play;
             if (options.KeepPlays) kept[k] = r;
             part.Add(std::move(r), false);
+            done(level);
         }
     };
     const auto started = std::chrono::steady_clock::now();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "commands/AppOptions.h"
+#include "commands/Progress.h"
 #include "commands/SimBot.h"
 #include "core/UiMode.h"
 
@@ -51,6 +53,8 @@ struct SimOptions {
     int ShardCount = 1;
     // Plays every level with this move limit in place of its own (`match2 tune`).
     std::optional<int> MoveLimit;
+    // Told after every play how many of the run's plays and levels are done (from the threads).
+    std::function<void(const ProgressCounts&)> Progress;
 };
 
 // One play of one level.

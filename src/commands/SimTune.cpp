@@ -53,7 +53,7 @@ const TuneStep* TuneResult::At(int moves) const {
     return nullptr;
 }
 
-TuneResult TuneMoveLimit(const TuneOptions& options, const AppOptions& app) {
+TuneResult TuneMoveLimit(const TuneOptions& options, const AppOptions& app, ProgressLine* progress) {
     if (options.Sim.LevelFiles.size() != 1) throw eng::Error("give one level: --level FILE");
     if (!(options.WinRate > 0 && options.WinRate <= 1)) throw eng::Error("--win-rate must lie in (0, 1]");
     if (options.MaxMoves < 1) throw eng::Error("--max-moves must be at least 1");
@@ -75,6 +75,14 @@ TuneResult TuneMoveLimit(const TuneOptions& options, const AppOptions& app) {
         SimOptions o = options.Sim;
         o.MoveLimit = moves;
         o.KeepPlays = false;
+        if (progress) {
+            progress->SetPrefix("match2 tune: try " + std::to_string(result.Tried.size() + 1) + ", " + std::to_string(moves) + " moves: ");
+            progress->Restart();
+            o.Progress = [progress](ProgressCounts c) {
+                c.Levels.reset();  // one level
+                progress->Update(c);
+            };
+        }
         SimRun run;
         {
             QuietConsole quiet;
@@ -143,9 +151,10 @@ void WriteMoveLimit(const TuneOptions& options, const AppOptions& app, int moves
     eng::Storage::AtomicWrite(file, changed);
 }
 
-int RunTune(const TuneOptions& options, const AppOptions& app, std::ostream& out, std::ostream& err) {
+int RunTune(const TuneOptions& options, const AppOptions& app, std::ostream& out, std::ostream& err, ProgressLine* progress) {
     try {
-        const TuneResult r = TuneMoveLimit(options, app);
+        const TuneResult r = TuneMoveLimit(options, app, progress);
+        if (progress) progress->Clear();
         std::vector<TuneStep> table = r.Tried;
         std::sort(table.begin(), table.end(), [](const TuneStep& a, const TuneStep& b) { return a.Moves < b.Moves; });
         out << options.Sim.LevelFiles.front() << ": win rate " << Percent(options.WinRate) << " wanted, " << options.Sim.Plays
@@ -170,6 +179,7 @@ int RunTune(const TuneOptions& options, const AppOptions& app, std::ostream& out
         }
         return 0;
     } catch (const std::exception& e) {
+        if (progress) progress->Clear();
         err << "match2 tune: " << ErrorText(e) << "\n";
         return 2;
     }
@@ -179,6 +189,7 @@ void AddTuneCommand(CLI::App& app, const AppOptions& options, CommandRunner& run
     struct Args {
         TuneOptions Tune;
         std::string Level, Mode = "tests", Policy = "smart";
+        bool Quiet = false;
     };
     auto args = std::make_shared<Args>();
     args->Tune.Sim.Plays = 200;
@@ -198,6 +209,7 @@ void AddTuneCommand(CLI::App& app, const AppOptions& options, CommandRunner& run
     cmd->add_option("--max-moves", args->Tune.MaxMoves, "Give up above this many moves (at least 1)")->type_name("N")->capture_default_str();
     cmd->add_option("--config", args->Tune.Sim.ConfigDir, "The configuration folder (default: the packaged one of the mode)")->type_name("DIR");
     cmd->add_option("--mode", args->Mode, "Presentation mode: tests, dev or prod")->check(CLI::IsMember({"tests", "dev", "prod"}));
+    cmd->add_flag("--quiet", args->Quiet, "Draw no progress line on standard error (none is drawn when it is not a terminal)");
     cmd->add_flag("--write", args->Tune.Write, "Store the limit found in the level file (nothing else of the file changes)");
     cmd->callback([args, &options, &run] {
         run = [args, &options] {
@@ -205,7 +217,8 @@ void AddTuneCommand(CLI::App& app, const AppOptions& options, CommandRunner& run
             o.Sim.LevelFiles = {args->Level};
             o.Sim.Mode = *ParseSimMode(args->Mode);
             o.Sim.Policy = *ParseSimPolicy(args->Policy);
-            return RunTune(o, options, std::cout, std::cerr);
+            ProgressLine progress(std::cerr, ProgressLine::Wanted(args->Quiet), "match2 tune: ");
+            return RunTune(o, options, std::cout, std::cerr, &progress);
         };
     });
 }

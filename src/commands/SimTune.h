@@ -37,7 +37,8 @@ struct TuneResult {
 // limit upwards (doubling) until one reaches the rate, then down between the last limit that
 // missed it (or none) and the first that reached it. A level without a move limit, a failed play
 // or a rate outside (0, 1] raises eng::Error.
-TuneResult TuneMoveLimit(const TuneOptions& options, const AppOptions& app);
+// `progress`, when given, shows the plays of the limit being played.
+TuneResult TuneMoveLimit(const TuneOptions& options, const AppOptions& app, ProgressLine* progress = nullptr);
 
 // Writes `moves` as the level file's move limit, changing nothing else of its text. The file is
 // the level file on disk, or the one the configuration folder holds under that name.
@@ -46,7 +47,7 @@ void WriteMoveLimit(const TuneOptions& options, const AppOptions& app, int moves
 
 // Runs the search and prints the table of the limits tried; returns the exit code (2 for bad
 // input or a failed play, 1 when no limit reaches the rate, 0 otherwise).
-int RunTune(const TuneOptions& options, const AppOptions& app, std::ostream& out, std::ostream& err);
+int RunTune(const TuneOptions& options, const AppOptions& app, std::ostream& out, std::ostream& err, ProgressLine* progress = nullptr);
 
 // Adds the "tune" subcommand; `run` is set to it when chosen.
 void AddTuneCommand(CLI::App& app, const AppOptions& options, CommandRunner& run);

@@ -117,7 +117,7 @@ UiMode ConfigFolderMode(const std::string& configDir, const std::string& mode) {
     return dir.filename() == "Configs" && dir.parent_path().filename() == "v" ? UiMode::Dev : UiMode::Tests;
 }
 
-std::vector<ValidateProblem> ValidateLevels(const ValidateOptions& options, const AppOptions& app) {
+std::vector<ValidateProblem> ValidateLevels(const ValidateOptions& options, const AppOptions& app, ProgressLine* progress) {
     ReplayOptions replay;
     replay.ConfigDir = options.ConfigDir;
     replay.Mode = ConfigFolderMode(options.ConfigDir, options.Mode);
@@ -133,16 +133,21 @@ std::vector<ValidateProblem> ValidateLevels(const ValidateOptions& options, cons
     } else {
         for (const std::string& f : options.Files) files.push_back({f, fs::path(f).stem().string()});
     }
-    for (const LevelFile& file : files) CheckFile(file, session, problems);
+    for (size_t i = 0; i < files.size(); ++i) {
+        CheckFile(files[i], session, problems);
+        if (progress) progress->Update({static_cast<long long>(i + 1), static_cast<long long>(files.size()), "levels", std::nullopt});
+    }
     return problems;
 }
 
-int RunValidate(const ValidateOptions& options, const AppOptions& app, std::ostream& out, std::ostream& err) {
+int RunValidate(const ValidateOptions& options, const AppOptions& app, std::ostream& out, std::ostream& err, ProgressLine* progress) {
     eng::Log::SetConsoleLevel(eng::LogLevel::Warning);
     std::vector<ValidateProblem> problems;
     try {
-        problems = ValidateLevels(options, app);
+        problems = ValidateLevels(options, app, progress);
+        if (progress) progress->Clear();
     } catch (const std::exception& e) {
+        if (progress) progress->Clear();
         err << "match2 validate: " << ErrorText(e) << "\n";
         return 2;
     }
@@ -163,8 +168,14 @@ void AddValidateCommand(CLI::App& app, const AppOptions& options, CommandRunner&
     cmd->add_option("--mode", opts->Mode, "Presentation mode: tests, dev or prod (default: dev for a \"v/Configs\" folder, else tests)")
         ->check(CLI::IsMember({"tests", "dev", "prod"}));
     cmd->add_flag("--json", opts->Json, "Print the problems as a JSON list of {\"file\", \"level\", \"problem\"}");
+    cmd->add_flag("--quiet", opts->Quiet, "Draw no progress line on standard error (none is drawn when it is not a terminal)");
     cmd->add_option("files", opts->Files, "Level files to check instead of the folder's")->type_name("FILE");
-    cmd->callback([opts, &options, &run] { run = [opts, &options] { return RunValidate(*opts, options, std::cout, std::cerr); }; });
+    cmd->callback([opts, &options, &run] {
+        run = [opts, &options] {
+            ProgressLine progress(std::cerr, ProgressLine::Wanted(opts->Quiet), "match2 validate: ");
+            return RunValidate(*opts, options, std::cout, std::cerr, &progress);
+        };
+    });
 }
 
 }  // namespace m2

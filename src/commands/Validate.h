@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/AppOptions.h"
+#include "commands/Progress.h"
 #include "core/UiMode.h"
 
 namespace m2 {
@@ -17,6 +18,7 @@ struct ValidateOptions {
     std::vector<std::string> Files;  // empty: every level of the folder
     std::string Mode;                // empty: dev for a first-generation folder ("v/Configs"), else tests
     bool Json = false;
+    bool Quiet = false;  // no progress line
 };
 
 struct ValidateProblem {
@@ -31,11 +33,13 @@ struct ValidateProblem {
 UiMode ConfigFolderMode(const std::string& configDir, const std::string& mode);
 
 // Every problem found, in file order. Raises eng::Error when the catalogues cannot be read.
-std::vector<ValidateProblem> ValidateLevels(const ValidateOptions& options, const AppOptions& app);
+// `progress`, when given, counts the levels checked.
+std::vector<ValidateProblem> ValidateLevels(const ValidateOptions& options, const AppOptions& app, ProgressLine* progress = nullptr);
 
 // Prints "FILE: problem" lines (or a JSON list); returns 1 when a problem was found, 0 when none,
 // 2 for bad input.
-int RunValidate(const ValidateOptions& options, const AppOptions& app, std::ostream& out, std::ostream& err);
+int RunValidate(const ValidateOptions& options, const AppOptions& app, std::ostream& out, std::ostream& err,
+                ProgressLine* progress = nullptr);
 
 void AddValidateCommand(CLI::App& app, const AppOptions& options, CommandRunner& run);
 
