@@ -179,7 +179,8 @@ class Progress:
         self.drawn = now
         text = f"{done}/{total} {unit}"
         seconds = now - self.started
-        if done and seconds > 0:
+        # The rate is a guess in the first second.
+        if done and seconds >= 1:
             rate = done / seconds
             text += f", {rate:.1f} {unit}/s, {round((total - done) / rate)} s left"
         sys.stderr.write(f"\r{self.prefix}{text}\x1b[K")
@@ -319,11 +320,11 @@ def shade_chapters(ax, chapters, top):
 
 def draw_bands(ax, count):
     ax.fill_between([0.5, min(EASY_LEVELS, count) + 0.5], 100 * EASY_BAND[0], 100 * EASY_BAND[1], color="#9fd89f", alpha=0.45,
-                    lw=0, zorder=1, label=f"target: above {EASY_BAND[0]:.0%} on levels 1–{EASY_LEVELS}")
+                    lw=0, zorder=1, label=f"target: above {whole(EASY_BAND[0])} on levels 1–{EASY_LEVELS}")
     if count > EASY_LEVELS:
         ax.fill_between([EASY_LEVELS + 0.5, count + 0.5], 100 * HARD_BAND[0], 100 * HARD_BAND[1], color="#f3c98b", alpha=0.45, lw=0,
-                        zorder=1, label=f"target of the hard levels: {HARD_BAND[0]:.0%}–{HARD_BAND[1]:.0%}")
-    ax.axhline(100 * FLOOR, color="#c0392b", lw=0.8, ls=(0, (4, 3)), zorder=1, label=f"no level below {FLOOR:.0%}")
+                        zorder=1, label=f"target of the hard levels: {100 * HARD_BAND[0]:.0f}–{whole(HARD_BAND[1])}")
+    ax.axhline(100 * FLOOR, color="#c0392b", lw=0.8, ls=(0, (4, 3)), zorder=1, label=f"no level below {whole(FLOOR)}")
 
 
 def level_ticks(ax, count):
@@ -430,20 +431,34 @@ def percent(v):
     return f"{100 * v:.1f} %"
 
 
+def whole(v):
+    return f"{100 * v:.0f} %"
+
+
+def listed(numbers, rates):
+    return ", ".join(f"{n} ({percent(rates[n])})" for n in numbers)
+
+
 def curve_notes(levels, chapters, sim):
     """What the table's reader checks the curve against, in words."""
+    rates = {l.number: sim[l.number]["winRate"] for l in levels}
     notes = []
-    first = [l.number for l in levels[:EASY_LEVELS] if sim[l.number]["winRate"] < EASY_BAND[0]]
-    notes.append(f"Levels 1–{min(EASY_LEVELS, len(levels))} above {EASY_BAND[0]:.0%}: " +
-                 ("yes" if not first else "no, not " + ", ".join(map(str, first))) + ".")
-    under = [l.number for l in levels if sim[l.number]["winRate"] < FLOOR]
-    notes.append(f"Levels below {FLOOR:.0%}: " + (", ".join(map(str, under)) if under else "none") + ".")
+    first = [l.number for l in levels[:EASY_LEVELS] if rates[l.number] < EASY_BAND[0]]
+    notes.append(f"Levels 1–{min(EASY_LEVELS, len(levels))} above {whole(EASY_BAND[0])}: " +
+                 ("yes" if not first else "no: " + listed(first, rates)) + ".")
+    under = [n for n in rates if rates[n] < FLOOR]
+    notes.append(f"Levels below {whole(FLOOR)}: " + (listed(under, rates) if under else "none") + ".")
+    # A hard level (at the top of the hard band or below) is followed by an easier one.
+    hard = [n for n in rates if rates[n] <= HARD_BAND[1] and n + 1 in rates]
+    harder = [n for n in hard if rates[n + 1] <= rates[n]]
+    notes.append(f"Hard levels (at most {whole(HARD_BAND[1])}) followed by an easier one: {len(hard) - len(harder)} of {len(hard)}" +
+                 (f"; not {', '.join(f'{n} → {n + 1}' for n in harder)}." if harder else "."))
     for number, first_level, last, _ in chapters:
-        rates = {n: sim[n]["winRate"] for n in range(first_level, last + 1)}
-        hardest = min(rates, key=rates.get)
-        hard = [n for n, r in rates.items() if HARD_BAND[0] <= r <= HARD_BAND[1]]
-        notes.append(f"Chapter {number} (levels {first_level}–{last}): hardest level {hardest} ({percent(rates[hardest])}); "
-                     f"{len(hard)} level{'s' if len(hard) != 1 else ''} in the hard band ({', '.join(map(str, hard)) or '-'}).")
+        inside = {n: rates[n] for n in range(first_level, last + 1)}
+        hardest = min(inside, key=inside.get)
+        band = [n for n, r in inside.items() if HARD_BAND[0] <= r <= HARD_BAND[1]]
+        notes.append(f"Chapter {number} (levels {first_level}–{last}): hardest level {hardest} ({percent(inside[hardest])}); "
+                     f"{len(band)} level{'s' if len(band) != 1 else ''} in the hard band ({', '.join(map(str, band)) or '-'}).")
     return notes
 
 
@@ -470,7 +485,7 @@ def write_table(args, levels, chapters, episode_count, sim, report, pictures, ou
                      f"released level ({len(levels)}).")
     for number, first, last, _ in chapters:
         lines += ["", f"## Chapter {number}: levels {first}–{last}", "",
-                  "| Level | Board | Start | Mechanics | Moves | Targets | Win rate (95 %) | Best 5 % moves left |",
+                  "| Level | Board | Starting board | Mechanics | Moves | Targets | Win rate (95 %) | Best 5 % moves left |",
                   "|---:|---|---|---|---:|---|---|---:|"]
         for level in levels[first - 1:last]:
             s = sim[level.number]
