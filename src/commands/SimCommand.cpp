@@ -83,7 +83,8 @@ int RunSim(const SimOptions& options, const AppOptions& app, const std::string& 
             SimOptions o = options;
             // Each play's own record is kept only for the lines that print it.
             o.KeepPlays = static_cast<bool>(jsonl);
-            if (progress) o.Progress = [progress](const ProgressCounts& c) { progress->Update(c); };
+            // Without a line to draw the plays are not counted at all.
+            if (progress && progress->Shown()) o.Progress = [progress](const ProgressCounts& c) { progress->Update(c); };
             run = RunSimPlays(o, app);
         }
         if (progress) progress->Clear();

@@ -75,7 +75,7 @@ TuneResult TuneMoveLimit(const TuneOptions& options, const AppOptions& app, Prog
         SimOptions o = options.Sim;
         o.MoveLimit = moves;
         o.KeepPlays = false;
-        if (progress) {
+        if (progress && progress->Shown()) {
             progress->SetPrefix("match2 tune: try " + std::to_string(result.Tried.size() + 1) + ", " + std::to_string(moves) + " moves: ");
             progress->Restart();
             o.Progress = [progress](ProgressCounts c) {

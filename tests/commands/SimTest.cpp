@@ -559,6 +559,48 @@ TEST_F(SimTest, WithoutTheLooksAndAtLargerStepsShippedLevelsPlayAsTheGameDoes) {
 // The shards of a run play its plays once each, and their reports add up to the report of the
 // whole run, failed plays and their replay scripts included; a run keeps each play's record only
 // when asked.
+TEST_F(SimTest, ProgressCountsEachPlayOnceAndEachLevelWhenItsLastPlayEnds) {
+    struct Case {
+        const char* Name;
+        int Plays, Threads, Shard, Shards;
+        long long Count;
+        // The levels done once the first level's plays are all done on one thread, else -1.
+        long long LevelsAfterTheFirst;
+    };
+    const std::vector<Case> cases = {
+        {"one thread", 3, 1, 0, 1, 6, 1},
+        {"three threads", 3, 3, 0, 1, 6, -1},
+        // The first shard of two plays only the first level's play: the second level is done from the start.
+        {"a shard without the second level", 1, 1, 0, 2, 1, 2},
+    };
+    const std::string level = OpenLevel(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SimOptions o = SimOf({level, level}, c.Plays);
+        o.Threads = c.Threads;
+        o.ShardIndex = c.Shard;
+        o.ShardCount = c.Shards;
+        std::vector<ProgressCounts> told;
+        o.Progress = [&told](const ProgressCounts& counts) { told.push_back(counts); };
+        const SimRun run = RunSimPlays(o, AppOptions{});
+        ASSERT_EQ(static_cast<long long>(told.size()), c.Count);
+        for (size_t i = 0; i < told.size(); ++i) {
+            EXPECT_EQ(told[i].Done, static_cast<long long>(i + 1));
+            EXPECT_EQ(told[i].Total, c.Count);
+            ASSERT_TRUE(told[i].Levels);
+            EXPECT_EQ(told[i].Levels->second, 2);
+            if (i > 0) {
+                EXPECT_GE(told[i].Levels->first, told[i - 1].Levels->first);
+            }
+        }
+        EXPECT_EQ(told.back().Levels->first, 2);
+        if (c.LevelsAfterTheFirst >= 0) {
+            EXPECT_EQ(told[static_cast<size_t>(c.Plays) - 1].Levels->first, c.LevelsAfterTheFirst);
+        }
+        EXPECT_EQ(run.PlayCount(), c.Count);
+    }
+}
+
 TEST_F(SimTest, ShardsOfARunMergeIntoTheReportOfTheWholeRun) {
     const std::string cursed = Write("cursed.json", R"({"RestrictionType": "moves", "RestrictionValue": 5,
       "TargetsIdCount": [{"TargetId": "red", "Count": 30}],
