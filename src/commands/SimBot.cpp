@@ -68,6 +68,7 @@ public:
           _fallingTargetRow(scratch.FallingTargetRow), _counted(scratch.Counted), _countedStamp(scratch.CountedStamp),
           _share(scratch.Share), _needed(scratch.Needed) {
         _needed.clear();
+        _weighTargets = weighTargets;
         if (!weighTargets) return;
         // The lowest falling target of each column: cells emptied below it help it on.
         _fallingTargetRow.assign(_w, std::numeric_limits<int>::max());
@@ -122,6 +123,7 @@ public:
             v += kindValue;
             v += BelowFalling(x, y);
         }
+        v += MonkeySteps([&](int x, int y) { return std::find(move.Cells.begin(), move.Cells.end(), std::make_pair(x, y)) != move.Cells.end(); });
         for (auto [x, y] : move.Hits) {
             const Chip* chip = At(x, y);
             if (chip) v += Needed(*chip->Meta) ? kTargetHit : kBlockerHit;
@@ -266,6 +268,7 @@ public:
             }
             v += share[i] * cellValue;
         }
+        v += MonkeySteps([&](int x, int y) { return share[y * _w + x] > 0; });
         return v;
     }
 
@@ -295,6 +298,33 @@ private:
 
     double BelowFalling(int x, int y) const { return y > _fallingTargetRow[x] ? kBelowFallingTarget : 0; }
 
+    // A monkey walks on at once through the cells of its vine that a move empties, holes
+    // included: each step it takes that way is worth a target hit while monkeys are wanted.
+    template <class Cleared>
+    double MonkeySteps(Cleared cleared) const {
+        if (!_weighTargets || !_level.MonkeyPaths) return 0;
+        double v = 0;
+        for (const MonkeyPathData& path : *_level.MonkeyPaths) {
+            const auto& points = path.Meta.Path;
+            if (path.CurIndex < 0 || path.CurIndex >= static_cast<int>(points.size())) continue;
+            const Chip* monkey = CellOf(points[path.CurIndex]);
+            if (!monkey || !Needed(*monkey->Meta)) continue;
+            for (size_t i = static_cast<size_t>(path.CurIndex) + 1; i < points.size(); ++i) {
+                const int x = static_cast<int>(points[i].x), y = static_cast<int>(points[i].y);
+                if (x < 0 || y < 0 || x >= _w || y >= _h) break;
+                const Chip* chip = At(x, y);
+                if (chip && chip->Meta->IsHole()) continue;
+                if (!cleared(x, y)) break;
+                v += kTargetHit;
+            }
+        }
+        return v;
+    }
+    const Chip* CellOf(eng::Vec2 p) const {
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        return x >= 0 && y >= 0 && x < _w && y < _h ? At(x, y) : nullptr;
+    }
+
     bool IsFixedTarget(int x, int y) const {
         const ChipCell* cell = _m.GetItemSilent(x, y);
         const Chip* chip = cell->Value;
@@ -308,6 +338,7 @@ private:
     const LevelData& _level;
     int _w, _h;
     bool _covered = false;
+    bool _weighTargets = false;
     std::vector<int>& _fallingTargetRow;
     std::vector<uint32_t>& _counted;
     uint32_t& _countedStamp;

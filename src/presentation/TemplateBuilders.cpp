@@ -185,6 +185,15 @@ eng::GameObject* BuildPiece(eng::Engine& e, eng::GameObject* parent, const Piece
     auto* anim = root->AddComponent<eng::Animator>();
     for (const char* trigger : {"oops", "fall2", "fall3", "hit"}) anim->AddClip(trigger, {0.25f, {}});
     anim->AddClip("die", {0.4f, {{0.4f, "done"}}});
+    // The clip a removal waits for is seen: the piece swells, then shrinks away by its end event.
+    // The animator lives on the view, so the callback never outlives the body it scales.
+    anim->CbTrigger = [&e, body](const std::string& trigger) {
+        if (trigger != "die") return;
+        eng::TweenManager& tweens = e.Tweens();
+        tweens.Sequence(body)
+            .Append(tweens.Scale(body, 1.15f, 0.15f).SetEase(eng::Ease::OutQuad))
+            .Append(tweens.Scale(body, 0.0f, 0.25f).SetEase(eng::Ease::InBack));
+    };
     view->Animator = anim;
     return root;
 }

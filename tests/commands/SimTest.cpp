@@ -76,6 +76,7 @@ protected:
                      "DropByExplosion": true, "NeedMatchCount": 1, "ImageNameList": ["yellow"]},
           "box": {"Type": "box", "DropByNeighbour": true, "DropByExplosion": true, "Unmovable": true, "NeedMatchCount": 1,
                   "ImageNameList": ["box"]},
+          "monkey": {"Type": "hole", "Subtype": "monkey", "Unmovable": true, "NeedMatchCount": 1, "ImageNameList": ["monkey"]},
           "cursed_box": {"Type": "box", "DropByNeighbour": true, "Unmovable": true, "NeedMatchCount": 1, "ImageNameList": ["box"],
                          "OnDropTurnInto": {"Id": "ghost"}},
           "vrocket": {"Type": "bomb", "Subtype": "v_rocket", "DropDirectly": true, "MustMatchType": true, "DropByExplosion": true, "NeedMatchCount": 1,
@@ -94,7 +95,8 @@ protected:
                            "NeedMatchCount": 1, "ImageNameList": ["yellow_disco"]}
         })");
         Write("cfg/targets_meta.json", R"({"red": {"ByType": "chip", "BySubtype": "red", "Image": "red"},
-          "blue": {"ByType": "chip", "BySubtype": "blue", "Image": "blue"}, "box": {"ByType": "box", "Image": "box"}})");
+          "blue": {"ByType": "chip", "BySubtype": "blue", "Image": "blue"}, "box": {"ByType": "box", "Image": "box"},
+          "monkey": {"ByType": "hole", "BySubtype": "monkey", "Image": "monkey"}})");
         return (_dir.Path() / "cfg").string();
     }
     // A level of the four colours with a red target.
@@ -200,6 +202,25 @@ TEST_F(SimTest, PoliciesChooseTheirMoves) {
         rows.insert(m->second);
     }
     EXPECT_EQ(rows, (std::set<int>{0, 1}));
+}
+
+TEST_F(SimTest, SmartOpensTheMonkeysVineAndGreedyTakesTheBiggerGroup) {
+    auto session = Session(R"({"RestrictionType": "moves", "RestrictionValue": 9,
+      "TargetsIdCount": [{"TargetId": "monkey", "Count": 1}],
+      "Field": {"W": 4, "H": 3, "List": [["monkey", "yellow", "yellow", "yellow"],
+                                         ["blue",   "blue",   "green",  "yellow"],
+                                         ["red",    "green",  "red",    "green"]]},
+      "GenerateList": [{"Id": "green", "Weight": 1}],
+      "MonkeyPaths": [{"Path": [{"x": 0, "y": 0}, {"x": 0, "y": 1}, {"x": 0, "y": 2}]}]})");
+    GameplayFieldController& c = session->Controller();
+    // The two blues free the cell the monkey walks into next; the four yellows only count pieces.
+    const auto smart = SimBot(SimPolicy::Smart, 1).Choose(c);
+    ASSERT_TRUE(smart);
+    EXPECT_EQ(smart->second, 1);
+    EXPECT_LT(smart->first, 2);
+    const auto greedy = SimBot(SimPolicy::Greedy, 1).Choose(c);
+    ASSERT_TRUE(greedy);
+    EXPECT_TRUE(greedy->second == 0 || *greedy == std::make_pair(3, 1)) << greedy->first << "," << greedy->second;
 }
 
 TEST_F(SimTest, SmartSetsOffTouchingBombsOverTargetsAndGreedyWhatReachesMost) {

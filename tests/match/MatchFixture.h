@@ -75,6 +75,8 @@ inline const char* kCatalogue = R"({
   "lblock": {"Type": "linked", "Linked": true, "Unmovable": true, "NeedMatchCount": 1, "ImageNameList": ["lblock"]},
   "melon":  {"Type": "melon", "Prefab": "watermelon", "Mega": {"prefab": "watermelon", "w": 2, "h": 2}, "DropByNeighbour": true,
              "DropByExplosion": true, "NeedMatchCount": 3, "ImageNameList": ["melon"]},
+  "slow_melon": {"Type": "melon", "Prefab": "watermelon", "Mega": {"prefab": "watermelon", "w": 2, "h": 2}, "DropByNeighbour": true,
+                 "DropByExplosion": true, "DestroyByAnimation": true, "NeedMatchCount": 1, "ImageNameList": ["melon"]},
   "chameleon": {"Type": "chameleon", "DropByNeighbour": true, "MustMatchSubType": true, "ChangeColor": true, "OnFrame": "changeColor",
                 "MultyColor": ["red", "green", "blue"], "Unmovable": true, "NeedMatchCount": 1, "ImageNameList": ["chameleon"]}
 })";

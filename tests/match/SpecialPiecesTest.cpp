@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MatchFixture.h"
 #include "match/LinkedChip.h"
 #include "match/MegaChip.h"
@@ -82,6 +84,31 @@ TEST_F(SpecialPiecesTest, MultiCellPieceIsHitOncePerPassAndSavedAtItsAnchor) {
     Tap(0, 0);
     EXPECT_EQ(CountOnBoard("melon"), 0);
     EXPECT_EQ(Level().Targets[0].Count, 0);
+}
+
+TEST_F(SpecialPiecesTest, PieceRemovedByItsAnimationHoldsItsCellsUntilTheClipEnds) {
+    Load(LevelSpec{.Field = {"red red blue", "slow_melon . blue", ". . green"}, .Targets = {{"melon", 1}}});
+    m2::Chip* melon = Cell(0, 1)->Value;
+    ASSERT_NE(melon, nullptr);
+    const eng::Handle<eng::SpriteRenderer> body = melon->Instance->Renderer;
+    ASSERT_TRUE(body);
+    TapOnly(0, 0);
+    // Its last hit lands with the tap; its 0.4 s clip keeps it, and its cells, on the board while
+    // it shrinks away.
+    int framesHeld = 0;
+    float smallest = 1;
+    for (; framesHeld < 120 && Id(0, 1) == "slow_melon"; ++framesHeld) {
+        EXPECT_EQ(Cell(1, 2)->Value, melon);
+        Step();
+        if (body) smallest = std::min(smallest, body->Owner()->LocalScale.x);
+    }
+    EXPECT_GE(framesHeld, 24);
+    EXPECT_LT(framesHeld, 120);
+    EXPECT_LT(smallest, 0.5f);
+    Settle();
+    EXPECT_EQ(CountOnBoard("slow_melon"), 0);
+    EXPECT_EQ(Level().Targets[0].Count, 0);
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(SpecialPiecesTest, MonkeyWalksThroughEmptiedPathCellsAndIsCollectedAtTheEnd) {
