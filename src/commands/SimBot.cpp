@@ -123,7 +123,9 @@ public:
             v += kindValue;
             v += BelowFalling(x, y);
         }
-        v += MonkeySteps([&](int x, int y) { return std::find(move.Cells.begin(), move.Cells.end(), std::make_pair(x, y)) != move.Cells.end(); });
+        v += MonkeySteps([&](int x, int y) {
+            return std::find(move.Cells.begin(), move.Cells.end(), std::make_pair(x, y)) != move.Cells.end();
+        });
         for (auto [x, y] : move.Hits) {
             const Chip* chip = At(x, y);
             if (chip) v += Needed(*chip->Meta) ? kTargetHit : kBlockerHit;

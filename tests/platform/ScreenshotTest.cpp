@@ -288,9 +288,14 @@ TEST_F(ScreenshotTest, CommandWritesThePictureOrRefusesWithTheReason) {
         std::function<void(m2::ScreenshotOptions&)> set;
         const char* says;
     };
+    // One past the shipped levels, whatever their number.
+    int shipped = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(MATCH2_CONTENT_DIR) / "v2" / "Configs" / "Levels"))
+        shipped += e.path().extension() == ".json";
+    const std::string pastLast = "--level: " + std::to_string(shipped + 1) + ": the game has " + std::to_string(shipped) + " levels";
     const std::vector<Case> cases = {
         {"no output", [](m2::ScreenshotOptions& o) { o.Out.clear(); }, "--out FILE is required"},
-        {"a level past the last", [](m2::ScreenshotOptions& o) { o.Level = 41; }, "--level: 41: the game has 40 levels"},
+        {"a level past the last", [shipped](m2::ScreenshotOptions& o) { o.Level = shipped + 1; }, pastLast.c_str()},
         {"a negative level", [](m2::ScreenshotOptions& o) { o.Level = -1; }, "--level: -1"},
         {"a locale not shipped", [](m2::ScreenshotOptions& o) { o.Locale = "de"; }, "--locale: \"de\" is not en or ru"},
         {"an unknown mode", [](m2::ScreenshotOptions& o) { o.Mode = "fast"; }, "--mode: \"fast\""},
