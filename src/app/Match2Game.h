@@ -49,7 +49,6 @@ public:
     static constexpr std::array<const char*, 3> kPrelevelIds = {"prelevel_bomb", "prelevel_rocket", "prelevel_disco"};
     // The bomb each pre-level booster places.
     static constexpr std::array<const char*, 3> kPrelevelBombs = {"bomb", "rocket", "disco"};
-    static constexpr int kInfiniteMoves = 5000;
     static constexpr int kMovesByAds = 3;
     static constexpr int kMovesBought = 5;
     static constexpr float kTestsStartLock = 3;
@@ -142,7 +141,6 @@ public:
     void OnGameplayEnter(const std::shared_ptr<LevelMeta>& levelMeta, bool withTutor);
     // The current level's guide, from its first step.
     void StartGuide();
-    void ApplyLevelRestrictions();
     void AddBoostersToGameplay(Selection selection);
     void AddWinInRowRewardToGameplay();
     eng::Task HeartsBuy();

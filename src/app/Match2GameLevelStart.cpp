@@ -10,6 +10,7 @@
 #include "engine/Error.h"
 #include "guides/Guide.h"
 #include "guides/GuideController.h"
+#include "match/BoardRig.h"
 #include "match/ChipsField.h"
 #include "match/GameplayComponent.h"
 #include "match/GameplayFieldController.h"
@@ -137,8 +138,9 @@ void Match2Game::OnGameplayEnter(const std::shared_ptr<LevelMeta>& levelMeta, bo
     _startLock.Stop();
     EndBoosterAim();
     Config->LastLevelMeta = levelMeta;
-    Gameplay->FillByData(levelMeta);
-    ApplyLevelRestrictions();
+    // The same set-up as the replay's and the simulator's: the board and the opening levels' restrictions.
+    // A level played from the editor is played as written, whatever the player's own level.
+    Board->StartLevel(levelMeta, IsInEditor ? 0 : Config->Profile.LevelIndex + 1);
 
     ui.FrontCanvas->Show(true);
     auto* screen = ui.GameplayScreen;
@@ -176,18 +178,6 @@ void Match2Game::OnGameplayEnter(const std::shared_ptr<LevelMeta>& levelMeta, bo
 
 void Match2Game::StartGuide() {
     if (GuideController) GuideController->ReleasePlay(GuideLevelName(Config->Profile.LevelIndex), 1);
-}
-
-void Match2Game::ApplyLevelRestrictions() {
-    const int level = Config->Profile.LevelIndex + 1;
-    const Restrictions& r = Config->Meta.Restrictions;
-    Gameplay->BombAssembleLimit = GameplayFieldController::kNoAssembleLimit;
-    // A level played from the editor is played as written, whatever the player's own level.
-    if (IsInEditor) return;
-    if (level >= r.Max) return;
-    for (const AssembleLimit& limit : r.AssembleLimits)
-        if (limit.upTo >= level) Gameplay->BombAssembleLimit = limit.limit;
-    if (r.InifiniteMovesUpTo >= level) Gameplay->LevelData->RestrictionValue = kInfiniteMoves;
 }
 
 void Match2Game::AddBoostersToGameplay(Selection selection) {

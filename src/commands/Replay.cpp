@@ -62,6 +62,8 @@ ReplaySession::ReplaySession(const ReplayOptions& options, const AppOptions& app
     auto targets = ReadConfigFile("targets_meta.json");
     if (!targets) throw eng::Error(ConfigPath("targets_meta.json") + ": file not found");
     _config->TargetsMeta = ParseJson<std::map<std::string, TargetMeta>>(*targets, ConfigPath("targets_meta.json"));
+    // The economy file says what the opening levels hold back; a folder without one restricts nothing.
+    if (auto meta = ReadConfigFile("meta.json")) _config->Meta = ParseJson<Meta>(*meta, ConfigPath("meta.json"));
 
     eng::GameObject* canvas = _engine->CreateObject("Canvas");
     canvas->AddComponent<eng::Canvas>();
@@ -140,22 +142,21 @@ std::shared_ptr<LevelMeta> ReplaySession::ReadLevel(const std::string& path) con
     return level;
 }
 
-void ReplaySession::Start(const std::shared_ptr<LevelMeta>& level) {
-    _rig->Controller.FillByData(level);
-    _rig->Controller.BombAssembleLimit = GameplayFieldController::kNoAssembleLimit;
+void ReplaySession::Start(const std::shared_ptr<LevelMeta>& level, int levelNumber) {
+    _rig->StartLevel(level, levelNumber);
     _rig->Controller.PlaceCamera(_engine->MainCamera());
     _screen->ShowTargets(_rig->Controller.LevelData->Targets);
     _screen->SetMoves(_rig->Controller.LevelData->RestrictionValue);
     _screen->ResetStars();
 }
 
-void ReplaySession::Restart(const std::shared_ptr<LevelMeta>& level, uint64_t seed) {
+void ReplaySession::Restart(const std::shared_ptr<LevelMeta>& level, int levelNumber, uint64_t seed) {
     _engine->Rand().Seed(seed);
     _events.clear();
     _errors.clear();
     _countedPlays = 0;
     _finalePlayed = false;
-    Start(level);
+    Start(level, levelNumber);
 }
 
 void ReplaySession::Tap(int x, int y) {
@@ -242,6 +243,9 @@ Json ReplaySession::Snapshot() const {
     j["hits"] = layer(field.GetMatrix(), true);
     j["bubbleHits"] = layer(field.GetBubbleMatrix(), true);
     j["moves"] = level.RestrictionValue;
+    // Only the opening levels have one: the play of every other level reads as it always has.
+    if (_rig->Controller.BombAssembleLimit != GameplayFieldController::kNoAssembleLimit)
+        j["assembleLimit"] = _rig->Controller.BombAssembleLimit;
     Json targets = Json::array();
     for (const auto& t : level.Targets) targets.push_back(Json{{"Id", t.Id}, {"Count", t.Count}});
     j["targets"] = targets;
@@ -257,7 +261,9 @@ std::string ReplaySession::Readable() const {
     const Json j = Snapshot();
     std::ostringstream out;
     out << "moves " << j["moves"] << "  score " << j["score"] << "  stars " << j["stars"] << "  end "
-        << (j["end"].is_null() ? std::string("-") : j["end"].get<std::string>()) << "\n";
+        << (j["end"].is_null() ? std::string("-") : j["end"].get<std::string>());
+    if (j.contains("assembleLimit")) out << "  assemble limit " << j["assembleLimit"];
+    out << "\n";
     out << "targets:";
     for (const auto& t : j["targets"]) out << " " << t["Id"].get<std::string>() << " " << t["Count"];
     out << "\n";
@@ -298,6 +304,13 @@ std::string ReplaySession::Readable() const {
     return out.str();
 }
 
+int LevelNumberOfFile(const std::string& path) {
+    const std::string stem = std::filesystem::path(path).stem().string();
+    if (stem.empty() || stem.size() > 6 || !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    return std::stoi(stem);
+}
+
 int RunReplay(const ReplayOptions& options, const AppOptions& app, std::ostream& out, std::ostream& err) {
     try {
         if (options.LevelFile.empty()) throw eng::Error("--level FILE is required");
@@ -313,8 +326,10 @@ int RunReplay(const ReplayOptions& options, const AppOptions& app, std::ostream&
             actions = ParseReplayTaps(options.Taps);
         }
 
+        if (options.LevelNumber < 0) throw eng::Error("--number must be at least 1");
         ReplaySession session(options, app);
-        session.Start(session.ReadLevel(options.LevelFile));
+        session.Start(session.ReadLevel(options.LevelFile),
+                      options.LevelNumber > 0 ? options.LevelNumber : LevelNumberOfFile(options.LevelFile));
         auto check = [&](const std::string& where) {
             auto errors = session.TakeErrors();
             if (!errors.empty()) throw eng::Error(where + ": " + errors.front());
@@ -366,6 +381,10 @@ void AddReplayCommand(CLI::App& app, const AppOptions& options, CommandRunner& r
     cmd->add_option("--level", opts->LevelFile, "The level file (a path, or a path inside the configuration folder)")
         ->required()
         ->type_name("FILE");
+    cmd->add_option("--number", opts->LevelNumber,
+                    "The level's number, for the restrictions of the opening levels (default: the number of the file's name, "
+                    "\"0003.json\" is 3)")
+        ->type_name("N");
     cmd->add_option("--config", opts->ConfigDir, "The configuration folder (default: the packaged one of the mode)")->type_name("DIR");
     cmd->add_option("--mode", *mode, "Presentation mode: tests, dev or prod")->check(CLI::IsMember({"tests", "dev", "prod"}));
     cmd->add_option("--seed", opts->Seed, "Seed of all the play's randomness");

@@ -37,6 +37,10 @@ inline constexpr double kMaxPlayStep = 0.2;
 // What `match2 replay` runs: one level, headless, driven by taps and waits.
 struct ReplayOptions {
     std::string LevelFile;
+    // The level's 1-based number, which decides the opening levels' restrictions (the assemble
+    // limit, endless moves) as in the game; 0: the number of the file's name ("0003.json" is 3),
+    // none for a file not named by a number.
+    int LevelNumber = 0;
     std::string ConfigDir;  // empty: the packaged folder of the mode
     UiMode Mode = UiMode::Tests;
     uint64_t Seed = 1;
@@ -71,12 +75,13 @@ public:
 
     // A level file by path (or by its path inside the configuration folder).
     std::shared_ptr<LevelMeta> ReadLevel(const std::string& path) const;
-    // Fills the board and places the camera the way the level flow does.
-    void Start(const std::shared_ptr<LevelMeta>& level);
+    // Sets the level up the way the level flow does (the board filled, the restrictions of level
+    // `levelNumber` from the configuration's economy file, below 1 none) and places the camera.
+    void Start(const std::shared_ptr<LevelMeta>& level, int levelNumber);
     // Starts a level anew as a session just made with `seed` would: the game's generator is
     // seeded again and the last play's events, errors and finale are forgotten. The simulator
     // plays many levels on one session this way.
-    void Restart(const std::shared_ptr<LevelMeta>& level, uint64_t seed);
+    void Restart(const std::shared_ptr<LevelMeta>& level, int levelNumber, uint64_t seed);
 
     void Tap(int x, int y);
     // Why a tap on cell (x, y) reaches no piece of the board ("is off the board (9 x 9)", "is on
@@ -140,6 +145,10 @@ private:
     int _countedPlays = 0;
     bool _finalePlayed = false;
 };
+
+// The level number a level file's name gives ("Levels/0003.json" is 3); 0 for a name that is
+// not a number.
+int LevelNumberOfFile(const std::string& path);
 
 // Runs the replay and prints what happened; returns the exit code (2 for bad input).
 int RunReplay(const ReplayOptions& options, const AppOptions& app, std::ostream& out, std::ostream& err);

@@ -175,8 +175,8 @@ public:
 };
 
 // One play on a session: a new one (Start) or one a play before has used (Restart).
-SimPlayResult PlayOn(ReplaySession& session, bool fresh, const SimOptions& options, const LevelMeta& level, uint64_t seed,
-                     uint64_t botSeed) {
+SimPlayResult PlayOn(ReplaySession& session, bool fresh, const SimOptions& options, const std::string& levelFile,
+                     const LevelMeta& level, uint64_t seed, uint64_t botSeed) {
     SimPlayResult result;
     result.Seed = seed;
     std::string where = "at the start";
@@ -189,8 +189,10 @@ SimPlayResult PlayOn(ReplaySession& session, bool fresh, const SimOptions& optio
         // Reshuffles are told by their sound; nothing else of a play without boosters makes it.
         const SoundManager* sound = SoundManager::Instance();
         session.CountSound(sound ? sound->lvl_booster_shuffle : std::string());
-        if (fresh) session.Start(CopyLevel(level));
-        else session.Restart(CopyLevel(level), seed);
+        // The opening levels are played with the game's restrictions, known by the file's number.
+        const int number = LevelNumberOfFile(levelFile);
+        if (fresh) session.Start(CopyLevel(level), number);
+        else session.Restart(CopyLevel(level), number, seed);
         check();
         // A play that does not settle has usually raised first: that is what is reported then.
         if (!session.Settle(options.SettleLimit)) {
@@ -250,7 +252,7 @@ public:
         SimPlayResult result;
         try {
             if (fresh) _session = std::make_unique<ReplaySession>(SessionOptions(_options, levelFile, seed), _app);
-            result = PlayOn(*_session, fresh, _options, level, seed, botSeed);
+            result = PlayOn(*_session, fresh, _options, levelFile, level, seed, botSeed);
         } catch (const std::exception& e) {
             result.Seed = seed;
             result.Result = SimPlayResult::Outcome::Failed;
@@ -285,7 +287,7 @@ SimPlayResult PlaySimLevel(const SimOptions& options, const AppOptions& app, con
     SimPlayResult result;
     try {
         ReplaySession session(SessionOptions(options, levelFile, seed), app);
-        result = PlayOn(session, true, options, level, seed, botSeed);
+        result = PlayOn(session, true, options, levelFile, level, seed, botSeed);
     } catch (const std::exception& e) {
         result.Seed = seed;
         result.Result = SimPlayResult::Outcome::Failed;

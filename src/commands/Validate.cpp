@@ -97,7 +97,7 @@ void CheckFile(const LevelFile& file, ReplaySession& session, std::vector<Valida
     for (const std::string& p : found) report(p);
     if (!found.empty()) return;
     try {
-        session.Start(level);
+        session.Start(level, LevelNumberOfFile(file.Path));
         for (const std::string& e : session.TakeErrors()) report("the board cannot be filled: " + e);
     } catch (const std::exception& e) {
         report(std::string("the board cannot be filled: ") + e.what());

@@ -53,6 +53,11 @@ void BoardRig::InitBoard(Config& config, GameplayUiBridge* ui) {
     Controller.Init(Field, Mouse, config, ui, BoardObject->Owner());
 }
 
+void BoardRig::StartLevel(const std::shared_ptr<LevelMeta>& level, int levelNumber) {
+    Controller.FillByData(level);
+    Controller.ApplyLevelRestrictions(levelNumber);
+}
+
 void BoardRig::SetUpAlone(Config& config, GameplayUiBridge* ui) {
     CreateBoardObject();
     InitMaps();

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "match/ChipsField.h"
 #include "match/GameplayFieldController.h"
 #include "match/MouseController.h"
@@ -14,6 +16,7 @@ namespace m2 {
 class Config;
 class GameplayComponent;
 class GameplayUiBridge;
+class LevelMeta;
 class TestTool;
 class TestVars;
 
@@ -47,6 +50,11 @@ public:
     // The board and its controller on the configuration's catalogues. `ui` may be null: nobody
     // shows the targets then.
     void InitBoard(Config& config, GameplayUiBridge* ui);
+
+    // A level's start, the same in the game and in the designers' tools: a fresh play state of
+    // `level`, the board filled from it, and the restrictions of the opening levels for its
+    // 1-based `levelNumber` (the configuration's economy file says which; below 1: none).
+    void StartLevel(const std::shared_ptr<LevelMeta>& level, int levelNumber);
 
     // A board without the game around it: the board object, the maps, the tuning, the sound on,
     // the board on `config`, the mouse controller listening to the engine's pointer.

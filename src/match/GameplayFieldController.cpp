@@ -83,11 +83,20 @@ bool GameplayFieldController::IsSettled() const {
 
 int GameplayFieldController::AssembleLimitForLevel(const Meta& meta, int levelNumber) {
     const Restrictions& r = meta.Restrictions;
-    if (levelNumber >= r.Max) return kNoAssembleLimit;
+    if (levelNumber < 1 || levelNumber >= r.Max) return kNoAssembleLimit;
     int limit = kNoAssembleLimit;
     for (const auto& entry : r.AssembleLimits)
         if (entry.upTo >= levelNumber) limit = entry.limit;
     return limit;
+}
+
+void GameplayFieldController::ApplyLevelRestrictions(int levelNumber) {
+    const Restrictions& r = Config->Meta.Restrictions;
+    const int filledWith = BombAssembleLimit;
+    BombAssembleLimit = AssembleLimitForLevel(Config->Meta, levelNumber);
+    // The fill drew the groups' hints with the limit the last level left.
+    if (BombAssembleLimit != filledWith) UpdateChipIcons();
+    if (levelNumber >= 1 && levelNumber < r.Max && r.InifiniteMovesUpTo >= levelNumber) LevelData->RestrictionValue = kInfiniteMoves;
 }
 
 eng::Task GameplayFieldController::ProcessMouseDown(int x, int y) {

@@ -42,6 +42,9 @@ using ChipReadyCallback = std::function<void(bool affected, const ChipPtr& chip,
 class GameplayFieldController {
 public:
     static constexpr int kNoAssembleLimit = 99;
+    // The moves of a level played without a move limit: the screen shows the infinite marker and
+    // the finale spends kEndlessFinaleMoves of them.
+    static constexpr int kInfiniteMoves = 5000;
 
     GameplayFieldController() = default;
     ~GameplayFieldController();
@@ -83,8 +86,13 @@ public:
     // tween that ends by itself plays.
     bool IsSettled() const;
 
-    // The assemble limit of a level number by the economy configuration's restrictions.
+    // The assemble limit of a level number by the economy configuration's restrictions: none from
+    // Max on, else the last entry that reaches the level.
     static int AssembleLimitForLevel(const Meta& meta, int levelNumber);
+    // What the opening levels hold back, applied to the play state just filled: the assemble limit
+    // of the level and, up to InifiniteMovesUpTo, endless moves. A level without a number (below 1:
+    // a file outside the numbered set) is not restricted.
+    void ApplyLevelRestrictions(int levelNumber);
 
     // ---- a tap ----
     eng::Task ProcessMouseDown(int x, int y);

@@ -104,7 +104,7 @@ TEST_F(StartUpTest, ALevelPlacesTheCameraByItsBoardAndItsRestrictions) {
         int max, infiniteUpTo, levelIndex, limit, moves;
     };
     // Levels strictly below Max are restricted; the last matching limit wins.
-    const Case cases[] = {{10, 0, 9, 99, 1}, {11, 0, 9, 6, 1}, {11, 10, 9, 6, Match2Game::kInfiniteMoves}, {11, 10, 1, 4, Match2Game::kInfiniteMoves}};
+    const Case cases[] = {{10, 0, 9, 99, 1}, {11, 0, 9, 6, 1}, {11, 10, 9, 6, GameplayFieldController::kInfiniteMoves}, {11, 10, 1, 4, GameplayFieldController::kInfiniteMoves}};
     for (const Case& c : cases) {
         meta.Restrictions = {c.max, {{10, 6}, {2, 4}}, c.infiniteUpTo};
         Cfg().Profile.LevelIndex = c.levelIndex;

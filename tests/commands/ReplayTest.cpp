@@ -55,6 +55,38 @@ bool FindGroup(const Json& field, int& gx, int& gy) {
     return false;
 }
 
+// The largest group of one plain colour (sharing edges): its size and one of its cells.
+int LargestGroup(const Json& field, int& gx, int& gy) {
+    const int h = static_cast<int>(field.size());
+    std::set<std::pair<int, int>> seen;
+    int best = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < static_cast<int>(field[y].size()); ++x) {
+            const Json& v = field[y][x];
+            if (!v.is_string() || !kColours.count(v.get<std::string>()) || seen.count({x, y})) continue;
+            std::vector<std::pair<int, int>> stack = {{x, y}};
+            seen.insert({x, y});
+            int size = 0;
+            while (!stack.empty()) {
+                auto [cx, cy] = stack.back();
+                stack.pop_back();
+                ++size;
+                const int d[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+                for (const auto& s : d) {
+                    const int nx = cx + s[0], ny = cy + s[1];
+                    if (ny < 0 || ny >= h || nx < 0 || nx >= static_cast<int>(field[ny].size()) || field[ny][nx] != v) continue;
+                    if (seen.insert({nx, ny}).second) stack.push_back({nx, ny});
+                }
+            }
+            if (size > best) {
+                best = size;
+                gx = x;
+                gy = y;
+            }
+        }
+    return best;
+}
+
 std::vector<std::filesystem::path> ShippedLevels(const char* folder) {
     std::vector<std::filesystem::path> out;
     const auto dir = std::filesystem::path(MATCH2_CONTENT_DIR) / folder / "Configs" / "Levels";
@@ -117,7 +149,7 @@ TEST_F(ReplayTest, EveryShippedLevelReplaysTheSamePlayForASeed) {
             Json first;
             {
                 ReplaySession session(o, AppOptions{});
-                session.Start(session.ReadLevel(o.LevelFile));
+                session.Start(session.ReadLevel(o.LevelFile), LevelNumberOfFile(o.LevelFile));
                 ASSERT_TRUE(session.Settle(60)) << path;
                 for (int i = 0; i < 3 && session.End().empty(); ++i) {
                     int x = 0, y = 0;
@@ -167,6 +199,96 @@ TEST_F(ReplayTest, OutputHoldsTheBoardThePlayAndItsEvents) {
     const Result text = Replay(o);
     EXPECT_NE(text.Out.find("moves 4"), std::string::npos) << text.Out;
     EXPECT_NE(text.Out.find("assembly Rocket at 0,0"), std::string::npos) << text.Out;
+}
+
+// The economy file's restrictions of the opening levels hold in the replay as in the game: the
+// level's number comes from its file's name or from --number.
+TEST_F(ReplayTest, OpeningLevelsArePlayedUnderTheirAssembleLimitAndEndlessMoves) {
+    const std::string cfg = SmallConfig();
+    Write("cfg/meta.json", R"({"Restrictions": {"Max": 6, "InifiniteMovesUpTo": 1,
+      "AssembleLimits": [{"upTo": 5, "limit": 8}, {"upTo": 3, "limit": 6}, {"upTo": 1, "limit": 4}]}})");
+    const std::string level = SmallLevel();
+    std::ifstream in(level);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Case {
+        std::string File;
+        int Number;
+        int Limit;  // 0: none
+        int Moves;
+        bool Rocket;
+    };
+    // The tap on the six reds makes a rocket unless the limit counts fewer than five of them.
+    const Case cases[] = {
+        {"0001.json", 0, 4, GameplayFieldController::kInfiniteMoves - 1, false},
+        {"0003.json", 0, 6, 4, true},
+        {"0006.json", 0, 0, 4, true},
+        {"draft.json", 0, 0, 4, true},
+        {"draft.json", 1, 4, GameplayFieldController::kInfiniteMoves - 1, false},
+        {"0001.json", 6, 0, 4, true},
+    };
+    for (const Case& c : cases) {
+        ReplayOptions o;
+        o.ConfigDir = cfg;
+        o.LevelFile = Write("levels/" + c.File, text);
+        o.LevelNumber = c.Number;
+        o.Taps = "0,0";
+        o.Json = true;
+        const Result r = Replay(o);
+        ASSERT_EQ(r.Code, 0) << c.File << ": " << r.Err;
+        const Json j = Json::parse(r.Out);
+        const std::string what = c.File + " number " + std::to_string(c.Number);
+        EXPECT_EQ(j["moves"], c.Moves) << what;
+        if (c.Limit) {
+            EXPECT_EQ(j["assembleLimit"], c.Limit) << what;
+        } else {
+            EXPECT_FALSE(j.contains("assembleLimit")) << what;
+        }
+        const bool rocket = j["field"][0][0] == "vrocket" || j["field"][0][0] == "hrocket";
+        EXPECT_EQ(rocket, c.Rocket) << what << ": " << j["field"].dump();
+        Json assembly;
+        for (const Json& e : j["events"])
+            if (e.contains("assembly")) assembly = e;
+        EXPECT_EQ(assembly, (Json{{"assembly", c.Rocket ? "Rocket" : "None"}, {"x", 0}, {"y", 0}})) << what;
+    }
+    ReplayOptions o;
+    o.ConfigDir = cfg;
+    o.LevelFile = Write("levels/0001.json", text);
+    const Result readable = Replay(o);
+    EXPECT_NE(readable.Out.find("moves 5000  score 0  stars 0  end -  assemble limit 4\n"), std::string::npos) << readable.Out;
+    Write("cfg/meta.json", R"({"Restrictions": {"Max": "six"}})");
+    const Result bad = Replay(o);
+    EXPECT_EQ(bad.Code, 2);
+    EXPECT_NE(bad.Err.find("cfg/meta.json: Restrictions.Max"), std::string::npos) << bad.Err;
+}
+
+// The shipped opening levels: the first one never makes a bomb and has endless moves.
+TEST_F(ReplayTest, TheShippedFirstLevelMakesNoBombAndHasEndlessMoves) {
+    ReplayOptions o;
+    o.LevelFile = "Levels/0001.json";
+    o.Json = true;
+    ReplaySession session(o, AppOptions{});
+    session.Start(session.ReadLevel(o.LevelFile), LevelNumberOfFile(o.LevelFile));
+    ASSERT_TRUE(session.Settle(60));
+    // The largest group of the board, tapped each time: however large, it leaves nothing.
+    int taps = 0, largest = 0;
+    for (; taps < 6 && session.End().empty(); ++taps) {
+        int x = 0, y = 0;
+        const int size = LargestGroup(session.Snapshot()["field"], x, y);
+        ASSERT_GT(size, 1);
+        largest = std::max(largest, size);
+        session.Tap(x, y);
+        ASSERT_TRUE(session.Settle(120));
+    }
+    ASSERT_GE(largest, 5) << "no group large enough for a bomb was met";
+    const Json j = session.Snapshot();
+    // A win's finale turns the endless moves into a few rockets, not into thousands.
+    const int finale = j["end"] == "win" ? GameplayFieldController::kEndlessFinaleMoves : 0;
+    EXPECT_EQ(j["moves"], GameplayFieldController::kInfiniteMoves - taps - finale) << j["end"];
+    EXPECT_EQ(j["assembleLimit"], 4);
+    for (const Json& e : j["events"])
+        if (e.contains("assembly")) {
+            EXPECT_EQ(e["assembly"], "None") << e.dump();
+        }
 }
 
 TEST_F(ReplayTest, SameSeedSamePlayAndTheStepDoesNotChangeIt) {
@@ -320,7 +442,7 @@ TEST_F(ReplayTest, ShippedLevelsPlayLongWithoutFaults) {
         ReplayOptions o;
         o.LevelFile = path.string();
         ReplaySession session(o, AppOptions{});
-        session.Start(session.ReadLevel(o.LevelFile));
+        session.Start(session.ReadLevel(o.LevelFile), LevelNumberOfFile(o.LevelFile));
         ASSERT_TRUE(session.Settle(60));
         uint32_t pick = 12345;
         for (int i = 0; i < 40 && session.End().empty(); ++i) {

@@ -124,7 +124,7 @@ protected:
         o.ConfigDir = Config();
         o.LevelFile = Write("board.json", levelText);
         auto s = std::make_unique<ReplaySession>(o, AppOptions{});
-        s->Start(s->ReadLevel(o.LevelFile));
+        s->Start(s->ReadLevel(o.LevelFile), LevelNumberOfFile(o.LevelFile));
         EXPECT_TRUE(s->Settle(30));
         return s;
     }
@@ -354,7 +354,7 @@ TEST_F(SimTest, ASessionCountsOneSoundWhetherOrNotItKeepsEvents) {
         o.KeepEvents = keep;
         ReplaySession s(o, AppOptions{});
         s.CountSound("lvl_booster_shuffle");
-        s.Start(s.ReadLevel(o.LevelFile));
+        s.Start(s.ReadLevel(o.LevelFile), LevelNumberOfFile(o.LevelFile));
         ASSERT_TRUE(s.Settle(30));
         SoundManager* sound = SoundManager::Instance();
         ASSERT_NE(sound, nullptr);
@@ -365,7 +365,7 @@ TEST_F(SimTest, ASessionCountsOneSoundWhetherOrNotItKeepsEvents) {
         EXPECT_EQ(s.CountedSounds(), 2) << keep;
         EXPECT_EQ(s.Events().size() - before, keep ? 3u : 0u);
         // A new play on the session counts anew.
-        s.Restart(s.ReadLevel(o.LevelFile), 3);
+        s.Restart(s.ReadLevel(o.LevelFile), LevelNumberOfFile(o.LevelFile), 3);
         EXPECT_EQ(s.CountedSounds(), 0);
     }
 }
@@ -383,6 +383,29 @@ TEST_F(SimTest, ALevelWithoutAMoveLimitStopsAfterTheTapLimit) {
     EXPECT_EQ(p.Result, SimPlayResult::Outcome::Lose) << p.Error;
     EXPECT_TRUE(p.Capped);
     EXPECT_EQ(p.Taps.size(), 6u);
+}
+
+// A level of two moves that needs more: lost as any level but the first, won as the first,
+// whose moves are endless; the simulator knows the level by its file's number.
+TEST_F(SimTest, TheFirstLevelIsPlayedWithTheGamesEndlessMoves) {
+    Config();
+    Write("cfg/meta.json", R"({"Restrictions": {"Max": 6, "InifiniteMovesUpTo": 1, "AssembleLimits": [{"upTo": 1, "limit": 4}]}})");
+    std::ifstream in(OpenLevel(2));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SimOptions o = SimOf({Write("levels/0001.json", text), Write("levels/0002.json", text)}, 2);
+    const SimRun run = RunSimPlays(o, AppOptions{});
+    ASSERT_EQ(run.Plays.size(), 4u);
+    for (const SimPlayResult& p : run.Plays) {
+        ASSERT_NE(p.Result, SimPlayResult::Outcome::Failed) << p.Error;
+        if (p.Level == 0) {
+            EXPECT_EQ(p.Result, SimPlayResult::Outcome::Win);
+            EXPECT_GT(p.Taps.size(), 2u);
+            EXPECT_EQ(p.MovesLeft, GameplayFieldController::kInfiniteMoves - static_cast<int>(p.Taps.size()));
+        } else {
+            EXPECT_EQ(p.Result, SimPlayResult::Outcome::Lose);
+            EXPECT_EQ(p.Taps.size(), 2u);
+        }
+    }
 }
 
 TEST_F(SimTest, WilsonIntervalOfWins) {
@@ -539,7 +562,7 @@ TEST_F(SimTest, WithoutTheLooksAndAtLargerStepsShippedLevelsPlayAsTheGameDoes) {
                 r.Step = step;
                 r.Looks = looks;
                 ReplaySession s(r, AppOptions{});
-                s.Start(s.ReadLevel(levels[i]));
+                s.Start(s.ReadLevel(levels[i]), LevelNumberOfFile(levels[i]));
                 EXPECT_TRUE(s.Settle(300));
                 SimBot bot(SimPolicy::Smart, 3);
                 std::vector<std::string> out;

@@ -44,7 +44,8 @@ TEST(BombTypeUtilTest, AssembleLimitOfALevelTakesTheLastMatchingEntry) {
     Meta meta;
     meta.Restrictions.Max = 20;
     meta.Restrictions.AssembleLimits = {{5, 4}, {10, 6}};
-    const std::pair<int, int> levels[] = {{3, 6}, {8, 6}, {12, 99}, {20, 99}, {25, 99}};
+    // A level without a number (below 1) is not restricted.
+    const std::pair<int, int> levels[] = {{3, 6}, {8, 6}, {12, 99}, {20, 99}, {25, 99}, {0, 99}};
     for (auto [level, limit] : levels) EXPECT_EQ(GameplayFieldController::AssembleLimitForLevel(meta, level), limit) << level;
 }
 
