@@ -208,7 +208,9 @@ eng::Task GameplayFieldController::BombCascadeExplosion(std::string id, ChipPtr 
 eng::Task GameplayFieldController::ProcessVisitAllOnExplosion(std::vector<ChipCell*> cells, ChipCell* centre, bool isSimpleBomb,
                                                               ChipReadyCallback onChipReady) {
     auto counter = eng::RefCounter::Make();
-    const eng::Vec3 centrePos = centre ? centre->Position : eng::Vec3{};
+    // The point the visited pieces fly toward: the centre cell's coordinates, without the
+    // containers' half-cell offset.
+    const eng::Vec3 centrePos = centre ? eng::Vec3{static_cast<float>(centre->x), static_cast<float>(-centre->y), 0} : eng::Vec3{};
     // Shared by every cell's visit rather than copied into each.
     const auto ready = std::make_shared<const ChipReadyCallback>(std::move(onChipReady));
     // The centre is visited at once, each further ring one cascade step later.

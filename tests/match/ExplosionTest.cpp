@@ -246,6 +246,27 @@ TEST_F(ExplosionTest, BombBesideADiagonalBombSetsItOffOneRingLater) {
     EXPECT_EQ(controller.ScoreController.Score, 1000);
 }
 
+// The pieces a bomb blasts burst away from the point (cx, -cy, 0) of the explosion's centre cell
+// (the cell's coordinates, without the board container's half-cell offset).
+TEST_F(ExplosionTest, BlastedPiecesBurstFromTheCentrePointOfTheExplosion) {
+    LevelSpec spec = Greens();
+    spec.Field[2] = "green green bomb green green";
+    Load(spec);
+    TapOnly(2, 2);
+    Step(8);  // the centre at once, the ring around it 0.05 s later
+    std::vector<eng::GameObject*> bursts;
+    for (eng::GameObject* container : {gameplay->Chips, gameplay->Fx})
+        for (eng::GameObject* child : container->Children())
+            if (child->Name == "ChipExplosion") bursts.push_back(child);
+    ASSERT_EQ(bursts.size(), 8u) << "one burst for each green around the bomb";
+    for (eng::GameObject* burst : bursts) {
+        const eng::Vec3 at = burst->Position();
+        const float expected = std::atan2(-2.0f - at.y, 2.0f - at.x) * 180.0f / eng::kPi;
+        EXPECT_NEAR(burst->LocalRotation, expected, 1e-3) << at.x << "," << at.y;
+    }
+    Settle();
+}
+
 TEST_F(ExplosionTest, DisplayRocketRepeatsItsFlightWithoutTouchingTheBoard) {
     Load(Greens());
     const auto before = Rows();
