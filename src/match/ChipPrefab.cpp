@@ -30,8 +30,10 @@ bool ChipPrefab::WaitCallbackOnce(std::function<void()> cb) {
     if (!_listening) {
         _listening = true;
         // The animator and this component live and die with the same view.
-        anim->AddEventListener([this](const std::string& name) {
-            if (name != kDoneEvent || !_cbEvent) return;
+        // Both hooks of the relay lead here: the plain event and the event with a text argument.
+        // The wait is cleared before its callback runs, so the other hook cannot call it again.
+        anim->AddEventListener([this](const std::string&) {
+            if (!_cbEvent) return;
             auto done = std::move(_cbEvent);
             _cbEvent = nullptr;
             done();

@@ -15,9 +15,6 @@ class Chip;
 // when the piece creates it.
 class ChipPrefab : public eng::Component {
 public:
-    // The animation event a view raises when its removal animation has ended.
-    static constexpr const char* kDoneEvent = "done";
-
     eng::Handle<eng::SpriteRenderer> Renderer;
     eng::Handle<eng::Animator> Animator;  // may be empty
     // Indexed by remaining count or by colour; an item that flew off goes null.
@@ -31,8 +28,10 @@ public:
 
     // Whether the view relays its animation events.
     bool HasAnimationEvent() const { return static_cast<bool>(Animator); }
-    // Calls cb once, on the next "done" event of the view; returns false (and registers nothing)
-    // when the view relays no events.
+    // Calls cb once, on the next animation event of the view, whichever of its two kinds comes
+    // first: a plain event (raised without a text, an empty name) or an event with a text
+    // argument (any name; the shipped views end their removal clip with "done"). Returns false
+    // (and registers nothing) when the view relays no events.
     bool WaitCallbackOnce(std::function<void()> cb);
 
     // Reads the view's parts from its PieceView (or its own renderer) and starts relaying.

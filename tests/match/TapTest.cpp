@@ -140,6 +140,41 @@ TEST_F(TapTest, EggTurnsIntoAChipOfTheTapColourAndCountsNothing) {
     EXPECT_EQ(Level().Targets[0].Count, 7);
 }
 
+// A piece removed by its animation waits for its view's next event: a plain one, one with a text
+// argument, or the end of the view's own removal clip; whichever comes first finishes it, once.
+TEST_F(TapTest, APieceRemovedByItsAnimationGoesOnItsViewsFirstEventOfEitherKind) {
+    auto entries = m2::ParseJson<m2::OrderedDict<m2::ChipMeta>>(matchtest::kCatalogue, "chips_meta.json");
+    entries.push_back(m2::ParseJson<m2::OrderedDict<m2::ChipMeta>>(R"({"ghost": {"Type": "ghost", "DropByNeighbour": true,
+        "Unmovable": true, "DestroyByAnimation": true, "NeedMatchCount": 1, "ImageNameList": ["ghost"]}})", "chips_meta.json")[0]);
+    config->SetChipsMeta(std::move(entries));
+    struct Case {
+        const char* What;
+        std::vector<std::string> Events;  // raised by hand once the removal clip has started
+    };
+    const Case cases[] = {
+        {"plain event", {"", "sparkle"}},
+        {"event with a text", {"sparkle", ""}},
+        {"the clip's own end", {}},
+    };
+    for (const Case& c : cases) {
+        Load(LevelSpec{.Field = {"red red ghost", "blue green blue"}});
+        const m2::ChipPtr ghost = Cell(2, 0)->Value->shared_from_this();
+        eng::Animator* anim = ghost->Instance->Animator.Get();
+        ASSERT_NE(anim, nullptr) << c.What;
+        TapOnly(0, 0);
+        RunUntil([&] { return anim->HasTrigger("die"); }, 1, std::string(c.What) + ": the removal clip to start");
+        EXPECT_FALSE(ghost->IsMarkedAsDestroyed()) << c.What << ": gone before its event";
+        for (const std::string& event : c.Events) {
+            anim->RaiseEvent(event);
+            EXPECT_TRUE(ghost->IsMarkedAsDestroyed()) << c.What << " \"" << event << "\"";
+        }
+        Settle(5);
+        EXPECT_TRUE(ghost->IsMarkedAsDestroyed()) << c.What;
+        EXPECT_NE(Id(2, 0), "ghost") << c.What;
+        EXPECT_TRUE(Errors().empty()) << c.What << ": " << (Errors().empty() ? "" : Errors()[0]);
+    }
+}
+
 TEST_F(TapTest, GroupOfFiveGathersAtTheTappedPieceAndCountsAtOnce) {
     LevelSpec spec{.Field = {"red red red red red", "blue green blue green blue"}, .Moves = 10, .Targets = {{"red", 9}}};
     Load(spec);
