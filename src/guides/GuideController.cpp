@@ -284,8 +284,12 @@ void GuideController::LoadGuide(const Guide& guide, const std::string& name, boo
     }
 }
 
-void GuideController::SetDialog(eng::GameObject* dlg, const std::string& text, V2 pos, V2 size) {
+void GuideController::SetDialogText(eng::GameObject* dlg, const std::string& text) {
     if (auto* t = dlg->Find("Text")->GetComponent<eng::Text>()) t->Value = text;
+}
+
+void GuideController::SetDialog(eng::GameObject* dlg, const std::string& text, V2 pos, V2 size) {
+    SetDialogText(dlg, text);
     eng::RectTransform* rt = ui::RectOf(dlg);
     rt->AnchoredPosition = {static_cast<float>(pos.x), static_cast<float>(pos.y)};
     rt->SizeDelta = {static_cast<float>(size.x), static_cast<float>(size.y)};
@@ -472,6 +476,16 @@ void GuideController::Clear() {
     for (ui::UiToggle* t : {HeadToogle, DlgToogle, BtnDlgToogle, BalloonDlgToogle, FingerToogle, ArrowToogle}) t->SetIsOn(false);
     for (eng::GameObject* a : Arrows) a->Destroy();
     Arrows.clear();
+}
+
+void GuideController::RefreshChipCopies() {
+    std::vector<V2> cells;
+    for (auto& [cell, pair] : _addedChips) {
+        cells.push_back(cell);
+        pair.Destroy();
+    }
+    _addedChips.clear();
+    for (const V2& c : cells) AddOrRemoveChipByPos(c.x, c.y);
 }
 
 eng::GameObject* GuideController::AddArrow() {

@@ -150,6 +150,9 @@ public:
     void LoadGuide(const Guide& guide, const std::string& name, bool inEditor);
     // Highlights a board cell, or takes its highlight away.
     void AddOrRemoveChipByPos(int x, int y);
+    // The cell copies made again from the board as it stands (the pieces moved since the last
+    // step); a cell that holds nothing to show any more loses its highlight.
+    void RefreshChipCopies();
     // Highlights an interface element, or takes its highlight away.
     void AddOrRemoveUi(eng::GameObject* element);
 
@@ -195,6 +198,7 @@ private:
     void StartLooks(bool withSound);
     void StopLooks();
     void SetDialog(eng::GameObject* dlg, const std::string& text, V2 pos, V2 size);
+    void SetDialogText(eng::GameObject* dlg, const std::string& text);
     void ReadActivationFields();
     void ShowActivationFields();
     bool BoardShown() const;

@@ -9,6 +9,7 @@
 #include "guides/GuideList.h"
 #include "match/ChipsField.h"
 #include "match/GameplayFieldController.h"
+#include "presentation/Loc.h"
 #include "ui/UiHierarhy.h"
 #include "ui/UiHint.h"
 #include "ui/UiWidgets.h"
@@ -66,9 +67,15 @@ void GuideController::BindEditor() {
     BalloonDlgToogle->OnChanged([this](bool on) { ActivateDlg(BalloonDlg, on); });
     DelayInput->CbEndEdit = [this](const std::string&) { ReadActivationFields(); };
     TargetInput->CbEndEdit = [this](const std::string&) { ReadActivationFields(); };
+    // The dialogs show the text of the step being named, as the player will read it.
+    Name->CbEndEdit = [this](const std::string& name) {
+        const std::string text = Loc::GetGuide(name).value_or(std::string{});
+        for (eng::GameObject* dlg : {Dlg, BtnDlg, BalloonDlg}) SetDialogText(dlg, text);
+    };
 }
 
 void GuideController::EditorEnable() {
+    RefreshChipCopies();
     ActivateUI(true, true);
     if (_gameplay) _gameplay->LockMouseDownByGuide = true;
     Mode = GuideMode::Edit;

@@ -4,6 +4,7 @@
 #include "core/Json.h"
 #include "engine/Engine.h"
 #include "guides/GuideList.h"
+#include "match/ChipsField.h"
 #include "ui/UiButton.h"
 #include "ui/UiHierarhy.h"
 #include "ui/UiScrollView.h"
@@ -37,13 +38,15 @@ protected:
     Json SavedStep(const std::string& name) {
         return ParseJsonText(testsupport::ReadFile(StoragePath() / "Configs/Guides" / (name + ".json")), name);
     }
-    void TypeName(const std::string& name) {
-        Press(Guide().Name);
-        Guide().Name->SetValue("");
-        G().TypeText(name);
+    void TypeInto(ui::UiTextField* field, const std::string& text) {
+        Press(field);
+        field->SetValue("");
+        G().TypeText(text);
         E().Input().Key(eng::Keys::Enter);
         Step();
     }
+    void TypeName(const std::string& name) { TypeInto(Guide().Name, name); }
+    static std::string TextOf(const eng::GameObject* dlg) { return dlg->Find("Text")->GetComponent<eng::Text>()->Value; }
 };
 
 TEST_F(GuideEditorTest, TheSettingsSwitchShowsThePanelOnlyWhenTheDesignerAllowsIt) {
@@ -144,6 +147,81 @@ TEST_F(GuideEditorTest, AStepPlacedByTappingAndDraggingIsSavedAndLoadedBack) {
     EXPECT_EQ(Guide().Mode, GuideMode::Disabled);
     EXPECT_FALSE(Board().LockMouseDownByGuide);
     EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The panel's other controls, pressed as a designer presses them: the preview and its end, the
+// arrow buttons, the panel's hide and show, one dialog at a time, the activation fields, the
+// picker's cancel, and the step's text shown once the step is named.
+TEST_F(GuideEditorTest, ThePanelsOtherControlsDoWhatTheySay) {
+    OpenEditorInLevel();
+    Guide().ShowEditorPanel(true);
+    Press(Guide().UiHideBtn);
+    ASSERT_TRUE(ui::IsShown(Guide().UiContent));
+    Press(Guide().UiShowBtn);
+    EXPECT_FALSE(ui::IsShown(Guide().UiContent));
+    EXPECT_TRUE(ui::IsShown(Guide().UiHideBtn->Owner()));
+    Press(Guide().UiHideBtn);
+
+    Press(Guide().PlayEnableBtn);
+    EXPECT_TRUE(ui::IsShown(Guide().ClickReceiverTransform)) << "the preview shows the overlay";
+    EXPECT_EQ(Guide().Mode, GuideMode::Disabled);
+    EXPECT_FALSE(ui::IsShown(Guide().EditEnableBtn->Owner())) << "the edit buttons wait while previewing";
+    Press(Guide().PlayDisableBtn);
+    EXPECT_FALSE(ui::IsShown(Guide().ClickReceiverTransform));
+    EXPECT_TRUE(ui::IsShown(Guide().PlayEnableBtn->Owner()));
+
+    Press(Guide().EditEnableBtn);
+    Press(Guide().ArrowAddBtn);
+    Press(Guide().ArrowAddBtn);
+    Press(Guide().ArrowRemBtn);
+    EXPECT_EQ(Guide().Arrows.size(), 1u);
+
+    Press(Guide().DlgToogle);
+    Press(Guide().BtnDlgToogle);
+    EXPECT_TRUE(ui::IsShown(Guide().BtnDlg));
+    EXPECT_FALSE(ui::IsShown(Guide().Dlg));
+    EXPECT_FALSE(Guide().DlgToogle->IsOn()) << "switching one dialog on switches the other off";
+    TypeName("0001");
+    EXPECT_EQ(TextOf(Guide().BtnDlg), "Tap two or more touching pieces of one colour to clear them!");
+
+    TypeInto(Guide().DelayInput, "1.5");
+    TypeInto(Guide().TargetInput, "red");
+    Press(Guide().SaveBtn);
+    const Json saved = SavedStep("0001");
+    EXPECT_EQ(saved["DlgType"], 2);
+    EXPECT_EQ(saved["ActivationDelay"], 1.5);
+    EXPECT_EQ(saved["ActivationByTarget"], "red");
+    EXPECT_EQ(saved["Arrows"].size(), 1u);
+
+    TypeName("other");
+    Press(Guide().LoadBtn);
+    RunUntil([&] { return Guide().GuideList->IsOpen() && !Guide().GuideList->Animating(); }, 3, "the picker");
+    Press(Guide().GuideList->CancelBtn);
+    RunUntil([&] { return !ui::IsShown(Guide().GuideList->Owner()); }, 3, "the picker to close");
+    EXPECT_EQ(Guide().Name->Value(), "other") << "a cancelled pick loads nothing";
+    EXPECT_EQ(Guide().Arrows.size(), 1u);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// A highlight made before the board changed shows the piece that stands there when the editor
+// is entered again, not the one that was there.
+TEST_F(GuideEditorTest, EnteringTheEditorShowsTheBoardAsItIsNow) {
+    OpenEditorInLevel();
+    Guide().EditorEnable();
+    G().TapCell(0, 0);
+    ASSERT_TRUE(Guide().IsHighlighted(0, 0));
+    Guide().EditorDisable();
+    Game().Field->CreateChip("yellow", 0, 0);
+    Guide().EditorEnable();
+    ASSERT_EQ(Guide().ChipCopies().size(), 1u);
+    const eng::GameObject* copy = Guide().ChipCopies()[0].second.Chip.Get();
+    ASSERT_NE(copy, nullptr);
+    std::vector<eng::SpriteRenderer*> shown, board;
+    const_cast<eng::GameObject*>(copy)->GetComponentsInChildren(shown, false);
+    Game().Field->GetCell(0, 0)->Value->Transform()->GetComponentsInChildren(board, false);
+    ASSERT_FALSE(shown.empty());
+    ASSERT_EQ(shown.size(), board.size());
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i]->SpriteName, board[i]->SpriteName);
 }
 
 // What a save writes for each dialog: its kind with its place and size, or 0 and nulls.
