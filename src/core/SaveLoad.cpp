@@ -1,11 +1,45 @@
 #include "core/SaveLoad.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "core/UiMode.h"
 
 namespace m2 {
 namespace fs = std::filesystem;
+
+namespace {
+
+// Names as a designer reads them: runs of digits by their value ("lvl9" before "lvl10"), the rest
+// letter by letter, ties by the plain text so the order never depends on the listing.
+bool NaturalLess(const std::string& a, const std::string& b) {
+    auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            size_t ei = i, ej = j;
+            while (ei < a.size() && digit(a[ei])) ++ei;
+            while (ej < b.size() && digit(b[ej])) ++ej;
+            // Leading zeros aside, the longer run is the larger number.
+            size_t zi = i, zj = j;
+            while (zi + 1 < ei && a[zi] == '0') ++zi;
+            while (zj + 1 < ej && b[zj] == '0') ++zj;
+            if (ei - zi != ej - zj) return ei - zi < ej - zj;
+            if (int c = a.compare(zi, ei - zi, b, zj, ej - zj); c != 0) return c < 0;
+            i = ei;
+            j = ej;
+        } else {
+            if (a[i] != b[j]) return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
+    return a < b;
+}
+
+}  // namespace
 
 SaveLoad::SaveLoad(eng::Resources& resources, eng::Storage& storage)
     : USER_PATH(storage.RootWithSlash()), EDITOR_PATH(storage.RootWithSlash()), _resources(resources), _storage(storage) {}
@@ -72,6 +106,7 @@ std::vector<std::string> SaveLoad::EditorGetLevelsList(const std::string& path) 
     std::vector<std::string> names;
     for (const auto& file : eng::Storage::ListFiles(EditorGetFullPath(path), ".json"))
         names.push_back(file.substr(0, file.size() - 5));
+    std::sort(names.begin(), names.end(), NaturalLess);
     return names;
 }
 

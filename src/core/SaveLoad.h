@@ -80,7 +80,8 @@ public:
     void EditorRenameFile(const std::string& from, const std::string& to, bool ovewrite = true) const;
     bool Exists(const std::string& filename) const;
     void CreateDirectory(const std::string& path) const;
-    // Names without extension of the "*.json" files directly in EDITOR_PATH + path, in listing order.
+    // Names without extension of the "*.json" files directly in EDITOR_PATH + path, digits by
+    // their value ("lvl9" before "lvl10").
     std::vector<std::string> EditorGetLevelsList(const std::string& path = "") const;
 
     eng::Resources& Resources() const { return _resources; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "GameFixture.h"
 #include "TestFiles.h"
@@ -9,11 +10,13 @@
 #include "core/LevelMeta.h"
 #include "editor/EditorFieldController.h"
 #include "editor/EditorLevelsListController.h"
+#include "editor/UiEditLevelsList.h"
 #include "editor/UiEditMatch2.h"
 #include "engine/Engine.h"
 #include "match/ChipsField.h"
 #include "match/GameplayFieldController.h"
 #include "match/LinkedChip.h"
+#include "ui/UiButton.h"
 #include "ui/UiHierarhy.h"
 #include "ui/UiLayout.h"
 #include "ui/UiScrollView.h"
@@ -331,4 +334,83 @@ TEST_F(EditorFlowTest, ALevelPlayedFromTheEditScreenComesBackToItAndCostsNoHeart
     EXPECT_TRUE(G().IsShown("EditLevelsList"));
     EXPECT_FALSE(Game().LevelRunning());
     EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(EditorFlowTest, PreviewPagesReachEveryLevelAndATapPicksItOrPlaysIt) {
+    OpenEditor();
+    // Fourteen editor levels: two pages of up to twelve.
+    for (int i = 0; i < 14; ++i) {
+        TypeInto("EditLevelsList/Commands/LvlNewName", "p" + std::to_string(10 + i));
+        Click("EditLevelsList/Commands/NewBtn");
+    }
+    UiLevelsPreview& page = *G().Ui().LevelsPreview;
+    auto shownNames = [&] {
+        std::string names;
+        for (const auto& item : page.Items)
+            if (item.Button->Owner()->ActiveInHierarchy()) names += item.Lvl->Value + " ";
+        return names;
+    };
+    Click("EditLevelsList/Commands/PreviewBtn");
+    ASSERT_TRUE(G().IsShown("LevelsPreview"));
+    EXPECT_EQ(page.PageText->Value, "1 / 2");
+    EXPECT_EQ(shownNames(), "p10 p11 p12 p13 p14 p15 p16 p17 p18 p19 p20 p21 ");
+    EXPECT_GT(page.Items[0].Board->Children().size(), 81u) << "a miniature has its tiles and pieces";
+    Click("LevelsPreview/Pages/NextBtn");
+    EXPECT_EQ(shownNames(), "p22 p23 ");
+    Click("LevelsPreview/Pages/NextBtn");
+    EXPECT_EQ(page.Page(), 1) << "no page past the last";
+    Click("LevelsPreview/Pages/FirstBtn");
+    EXPECT_EQ(page.Page(), 0);
+    Click("LevelsPreview/Pages/PrevBtn");
+    EXPECT_EQ(page.Page(), 0);
+    Click("LevelsPreview/Pages/LastBtn");
+    EXPECT_EQ(page.Page(), 1);
+    // The typed page: a number goes there (clamped), anything else puts the page's own number back.
+    for (auto [typed, expected, field] : {std::tuple{"1", 0, "1"}, {"9", 1, "2"}, {"x", 1, "2"}, {"", 1, "2"}}) {
+        TypeInto("LevelsPreview/Pages/PageField", typed);
+        Click("LevelsPreview/Pages/GoBtn");
+        EXPECT_EQ(page.Page(), expected) << typed;
+        EXPECT_EQ(page.PageField->Value(), field) << typed;
+    }
+    Click("LevelsPreview/Grid/Item1");
+    EXPECT_FALSE(G().IsShown("LevelsPreview"));
+    EXPECT_EQ(Game().LevelsListEditor->ActiveLevelName, "p23");
+    EXPECT_EQ(G().Ui().EditLevelsList->LvlActiveName->Value, "p23");
+
+    // The shipped levels by their file names; a tap plays one and the play comes back to the list.
+    Click("EditLevelsList/Commands/PreviewGameplayBtn");
+    ASSERT_EQ(page.Names().size(), static_cast<size_t>(Cfg().Meta.ReleaseLevelsCount));
+    EXPECT_EQ(page.Names().front(), "0001");
+    EXPECT_EQ(page.Items[0].Lvl->Value, "0001");
+    Click("LevelsPreview/Grid/Item0");
+    ASSERT_TRUE(Game().LevelRunning());
+    EXPECT_TRUE(Game().IsInEditor);
+    EXPECT_EQ(Cfg().ResourceCount("hearts"), 5);
+    Game().GameplayPauseShow();
+    WaitShown("GameplayPause/Panel/ExitBtn");
+    ClickAndSettle("GameplayPause/Panel/ExitBtn");
+    EXPECT_TRUE(G().IsShown("EditLevelsList"));
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(EditorFlowTest, ClearingGivesAFreshLevelOfNineOrElevenRowsAndWritesNothingUntilASave) {
+    EditNewLevel("clear");
+    PickChip("red");
+    Stroke({{2, 2}});
+    Click("EditMatch2/Top/EditorSaveBtn");
+    const std::string saved = SavedText("clear");
+    for (auto [button, rows] : {std::pair{"EditorClearBtn11", 11}, {"EditorClearBtn", 9}}) {
+        Click(std::string("EditMatch2/Top/") + button);
+        EXPECT_EQ(Level().Field->H, rows);
+        EXPECT_EQ(Board().GetMatrix()->h, rows);
+        EXPECT_EQ(At(2, 2), "-") << button;
+        EXPECT_EQ(SavedText("clear"), saved) << button;
+    }
+    Click("EditMatch2/Top/EditorClearBtn11");
+    Click("EditMatch2/Top/EditorSaveBtn");
+    EXPECT_EQ(Cfg().LoadEditorLevel("clear")->Field->H, 11);
+    // Back on the list and in again: the eleven rows are what the file holds now.
+    Click("EditMatch2/Top/EditorExitBtn");
+    Click("EditLevelsList/Commands/EditBtn");
+    EXPECT_EQ(Level().Field->H, 11);
 }

@@ -113,6 +113,13 @@ TEST_F(LevelsListTest, CreateCopyRenameAndDeleteChangeOnlyWhatTheyName) {
     EXPECT_EQ(changes, 3);
 }
 
+TEST_F(LevelsListTest, TheListReadsAsADesignerCountsWhateverOrderTheFolderListsItsFiles) {
+    for (const char* name : {"lvl10", "b", "lvl9", "lvl010", "a", "lvl2x", "lvl", "lvl2", "B"}) Write(name, 20);
+    config->LoadEditorLevelsList();
+    EXPECT_EQ(config->EditorLevelsList,
+              (std::vector<std::string>{"B", "a", "b", "lvl", "lvl2", "lvl2x", "lvl9", "lvl010", "lvl10"}));
+}
+
 TEST(EditorRatioTest, TheShareOfAGenerationEntryIsInHundredthsRoundedHalfToEven) {
     struct Case {
         int Weight, Total;
