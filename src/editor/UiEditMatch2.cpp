@@ -135,7 +135,7 @@ void UiEditMatch2::SetChips(const std::vector<const ChipMeta*>& entries, std::fu
         UiButton* cell = MakeButton(ChipsListContent->Content, "Chip" + std::to_string(i), RectSpec::At(anchor::TopLeft, {x, -y}, {112, 112}),
                                     "panel_light");
         eng::SpriteRenderer* image = MakeImage(cell->Owner(), "Image", RectSpec::Fill(12), {});
-        SetPieceImage(image, ChipListSprite(*meta));
+        ShowPieceIcon(image, *meta, true);
         cell->OnClick([this, meta] {
             ShowChipsList(false);
             if (_onPick) _onPick(*meta);
@@ -190,7 +190,7 @@ void UiEditMatch2::SetTargets(const std::vector<TargetRow>& rows, std::function<
 }
 
 void UiEditMatch2::ShowActiveChip(const ChipMeta& meta) {
-    SetPieceImage(EditorChipPreview, PaletteSprite(meta));
+    ShowPieceIcon(EditorChipPreview, meta);
     if (auto it = _chipButtons.find(_marked); it != _chipButtons.end() && it->second->Face) it->second->Face->Tint = eng::Color{1, 1, 1, 1};
     _marked = &meta;
     if (auto it = _chipButtons.find(_marked); it != _chipButtons.end() && it->second->Face) it->second->Face->Tint = kMarked;

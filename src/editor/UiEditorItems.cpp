@@ -14,6 +14,9 @@ UiButton* Card(eng::GameObject* parent, const std::string& name, const RectSpec&
     return MakeButton(parent, name, spec, "panel_light");
 }
 
+// The sky behind the board seen through a missing cell, darkened.
+constexpr eng::Color kHoleTint{0.1f, 0.12f, 0.22f, 0.9f};
+
 }  // namespace
 
 std::string PaletteSprite(const ChipMeta& meta) {
@@ -26,6 +29,18 @@ std::string ChipListSprite(const ChipMeta& meta) {
     return PaletteSprite(meta);
 }
 
+void ShowPieceIcon(eng::SpriteRenderer* image, const ChipMeta& meta, bool listSprite) {
+    if (!image) return;
+    if (meta.IsHole()) {
+        image->SpriteRef = nullptr;
+        image->SpriteName.clear();
+        image->Tint = kHoleTint;
+        return;
+    }
+    image->Tint = eng::Color{1, 1, 1, 1};
+    SetPieceImage(image, listSprite ? ChipListSprite(meta) : PaletteSprite(meta));
+}
+
 RectSpec RowSlot(int index, eng::Vec2 size, float gap) {
     return RectSpec::At({0, 0.5f}, {gap + index * (size.x + gap) + size.x / 2, 0}, size);
 }
@@ -35,7 +50,7 @@ UiEditorChip UiEditorChip::Make(eng::GameObject* parent, const std::string& name
     item.Button = Card(parent, name, spec);
     eng::GameObject* o = item.Button->Owner();
     item.Image = MakeImage(o, "Image", RectSpec::Fill(10), {});
-    SetPieceImage(item.Image, PaletteSprite(meta));
+    ShowPieceIcon(item.Image, meta);
     item.SubImage = MakeImage(o, "SubImage", RectSpec::At(anchor::BottomRight, {-22, 22}, {44, 44}), {});
     if (!meta.SubImage.empty()) SetPieceImage(item.SubImage, meta.SubImage);
     item.SubImage->Owner()->SetActive(!meta.SubImage.empty());

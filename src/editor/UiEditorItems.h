@@ -14,6 +14,10 @@ class UiButton;
 
 // The list items of the editor's screens, each a button on a light card.
 
+// Shows a catalogue entry on an image: its picture (the full chip list's one when `listSprite`),
+// or, for a hole, which has no picture, a dark square cut out of the card.
+void ShowPieceIcon(eng::SpriteRenderer* image, const ChipMeta& meta, bool listSprite = false);
+
 // A palette entry: the piece, and its sub-image when the catalogue gives one.
 struct UiEditorChip {
     ui::UiButton* Button = nullptr;
