@@ -42,37 +42,31 @@ std::optional<std::string> EditorLevelsListController::RefuseName(const std::str
     return std::nullopt;
 }
 
-void EditorLevelsListController::ListChanged() {
+std::optional<std::string> EditorLevelsListController::FileOperation(const std::string& what, const std::function<void()>& op,
+                                                                      std::optional<std::string> active) {
+    try {
+        op();
+    } catch (const eng::Error& e) {
+        eng::Log::Warning("Editor: " + what + ": " + e.what());
+        return Hint("editor.hint_file_error", {e.what()});
+    }
+    ActiveLevelName = std::move(active);
     Config->LoadEditorLevelsList();
     if (OnListChange) OnListChange();
+    return std::nullopt;
 }
 
 std::optional<std::string> EditorLevelsListController::CreateNew(const std::string& newName) {
     if (auto why = RefuseName(newName)) return why;
-    try {
-        Config->EditorSave(newName, *LevelMeta::Create(9));
-    } catch (const eng::Error& e) {
-        eng::Log::Warning(std::string("Editor: new level ") + newName + ": " + e.what());
-        return Hint("editor.hint_file_error", {e.what()});
-    }
-    ActiveLevelName = newName;
-    ListChanged();
-    return std::nullopt;
+    return FileOperation("new level " + newName, [&] { Config->EditorSave(newName, *LevelMeta::Create(9)); }, newName);
 }
 
 std::optional<std::string> EditorLevelsListController::CopyActive(const std::string& newName) {
     if (NoLevelName()) return Hint("editor.hint_no_level");
     if (auto why = RefuseName(newName)) return why;
     if (newName == *ActiveLevelName) return std::nullopt;  // a file copied onto itself is already there
-    try {
-        Config->EditorCopyFile(*ActiveLevelName, newName);
-    } catch (const eng::Error& e) {
-        eng::Log::Warning("Editor: copy " + *ActiveLevelName + " to " + newName + ": " + e.what());
-        return Hint("editor.hint_file_error", {e.what()});
-    }
-    ActiveLevelName = newName;
-    ListChanged();
-    return std::nullopt;
+    const std::string from = *ActiveLevelName;
+    return FileOperation("copy " + from + " to " + newName, [&] { Config->EditorCopyFile(from, newName); }, newName);
 }
 
 std::optional<std::string> EditorLevelsListController::RenameActive(const std::string& newName) {
@@ -80,28 +74,14 @@ std::optional<std::string> EditorLevelsListController::RenameActive(const std::s
     if (NoLevelName()) return Hint("editor.hint_no_level");
     // A move onto another level's file would lose that level: refused before anything is touched.
     if (Config->Files().Exists(Config::EditorLevelsFolder + newName + ".json")) return Hint("editor.hint_exists", {newName});
-    try {
-        Config->EditorRenameFile(*ActiveLevelName, newName);
-    } catch (const eng::Error& e) {
-        eng::Log::Warning("Editor: rename " + *ActiveLevelName + " to " + newName + ": " + e.what());
-        return Hint("editor.hint_file_error", {e.what()});
-    }
-    ActiveLevelName = newName;
-    ListChanged();
-    return std::nullopt;
+    const std::string from = *ActiveLevelName;
+    return FileOperation("rename " + from + " to " + newName, [&] { Config->EditorRenameFile(from, newName); }, newName);
 }
 
 std::optional<std::string> EditorLevelsListController::DeleteActive() {
     if (NoLevelName()) return std::nullopt;
-    try {
-        Config->EditorDeleteFile(*ActiveLevelName);
-    } catch (const eng::Error& e) {
-        eng::Log::Warning("Editor: delete " + *ActiveLevelName + ": " + e.what());
-        return Hint("editor.hint_file_error", {e.what()});
-    }
-    ActiveLevelName.reset();
-    ListChanged();
-    return std::nullopt;
+    const std::string name = *ActiveLevelName;
+    return FileOperation("delete " + name, [&] { Config->EditorDeleteFile(name); }, std::nullopt);
 }
 
 }  // namespace m2

@@ -35,7 +35,10 @@ public:
     static std::optional<std::string> RefuseName(const std::string& name);
 
 private:
-    void ListChanged();
+    // Runs a file operation; when it worked, `active` becomes the active name and the list is
+    // reloaded. A file error is logged with `what` and becomes the designer's hint.
+    std::optional<std::string> FileOperation(const std::string& what, const std::function<void()>& op,
+                                             std::optional<std::string> active);
 };
 
 }  // namespace m2
