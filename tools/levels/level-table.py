@@ -512,7 +512,19 @@ def display_path(path):
         return str(path)
 
 
+def system_python():
+    """Another python3 on PATH (a version manager's) may lack Debian's matplotlib: the script then
+    runs again under the system's own, where scripts/setup.sh installs it."""
+    try:
+        import matplotlib  # noqa: F401
+    except ImportError:
+        system = "/usr/bin/python3"
+        if os.path.exists(system) and os.path.realpath(sys.executable) != os.path.realpath(system):
+            os.execv(system, [system, os.path.abspath(__file__), *sys.argv[1:]])
+
+
 def main():
+    system_python()
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--config", default=str(ROOT / "content/v/Configs"), help="the configuration folder (default: %(default)s)")
     parser.add_argument("--match2", default=str(ROOT / "build/release/src/match2"), help="the game's binary (default: %(default)s)")
@@ -540,6 +552,8 @@ def main():
             raise Failure("--plays and --threads must be at least 1, --cell at least 4")
         if args.funnel_only and not args.funnel:
             raise Failure("--funnel-only needs --funnel FILE...")
+        # Before minutes of plays, not after them.
+        pyplot()
         levels, chapters, episode_count = read_folder(args.config)
         if not levels:
             raise Failure(f"{args.config}: no released level")
