@@ -8,6 +8,7 @@
 #include "editor/EditorScreens.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/ThreadInstance.h"
 #include "guides/GuideController.h"
 #include "match/BoardRig.h"
 #include "match/GameplayComponent.h"
@@ -43,10 +44,10 @@
 
 namespace m2 {
 namespace {
-thread_local eng::Handle<Match2Game> tInstance;
+using Thread = eng::ThreadInstance<Match2Game>;
 }  // namespace
 
-Match2Game* Match2Game::Instance() { return tInstance.Get(); }
+Match2Game* Match2Game::Instance() { return Thread::Instance(); }
 
 Match2Game* Match2Game::CreateScene(eng::Engine& engine, const GameSettings& settings) {
     const UiMode mode = settings.GetMode();
@@ -94,7 +95,7 @@ void Match2Game::OnDestroy() {
     if (_started) eng::Log::SetExceptionListener(nullptr);
     // The services answer through tasks and hooks of this engine: they go while it is whole.
     Bridges.reset();
-    if (Instance() == this) tInstance = {};
+    if (Instance() == this) Thread::Reset();
     if (ui::UiHierarhy::Instance() == UiHierarhy) ui::UiHierarhy::Reset();
 }
 
@@ -102,7 +103,7 @@ void Match2Game::OnDestroy() {
 // Start-up
 
 void Match2Game::Start() {
-    tInstance = this;
+    Thread::Begin(this);
     if (UiHierarhy && UiHierarhy->MainPreloader) UiHierarhy->MainPreloader->Show();
     StartTask(InitApp());
 }
@@ -312,43 +313,41 @@ void Match2Game::Subscribe() {
         UiHierarhy->GameplayPause->Hide();
         if (!_levelEnding) StartTask(OnLevelFail());
     };
-    auto soundSwitch = [this](bool music) {
-        return [this, music](bool on) {
-            auto* sm = SoundManager::Instance();
-            if (music) {
-                sm->SetMusicOn(on);
-                Config->Profile.MusicOn = on;
-            } else {
-                sm->SetSoundOn(on);
-                Config->Profile.SoundOn = on;
-            }
-            Config->SaveProfile();
-        };
-    };
-    pause->CbSound = soundSwitch(false);
-    pause->CbMusic = soundSwitch(true);
+    pause->CbSound = [this](bool on) { SetSoundSwitch(false, on); };
+    pause->CbMusic = [this](bool on) { SetSoundSwitch(true, on); };
 
     auto* settings = ui.SettingsScreen;
-    settings->SoundToggle->OnChanged(soundSwitch(false));
-    settings->MusicToggle->OnChanged(soundSwitch(true));
+    settings->SoundToggle->OnChanged([this](bool on) { SetSoundSwitch(false, on); });
+    settings->MusicToggle->OnChanged([this](bool on) { SetSoundSwitch(true, on); });
     settings->LangEn->OnClick([] { Loc::ChangeLanguage("en"); });
     settings->LangRu->OnClick([] { Loc::ChangeLanguage("ru"); });
     // Leaving the settings by their own button goes home, the way the bar does: the screen
     // underneath was closed when the settings opened.
     settings->ExitBtn->OnClick([this] { UiHierarhy->Bottom->Click(ui::UiBottom::kHome); });
-    settings->ResetBtn->OnClick([this] {
-        auto confirm = [](Match2Game* game) -> eng::Task {
-            co_await game->UiHierarhy->ResetConfirm->ShowAndWait();
-            if (!game->UiHierarhy->ResetConfirm->WasOk) co_return;
-            game->Config->ResetProfile();
-            game->UiHierarhy->SettingsScreen->OnEnter(SoundManager::Instance()->SoundOn(), SoundManager::Instance()->MusicOn());
-            game->UiHierarhy->Top->SetCoins(game->Config->ResourceCount("coins"));
-        };
-        Co(confirm(this));
-    });
+    settings->ResetBtn->OnClick([this] { Co(ConfirmProfileReset()); });
 
     WireAds();
     SubscribeEditor();
+}
+
+void Match2Game::SetSoundSwitch(bool music, bool on) {
+    SoundManager* sm = SoundManager::Instance();
+    if (music) {
+        sm->SetMusicOn(on);
+        Config->Profile.MusicOn = on;
+    } else {
+        sm->SetSoundOn(on);
+        Config->Profile.SoundOn = on;
+    }
+    Config->SaveProfile();
+}
+
+eng::Task Match2Game::ConfirmProfileReset() {
+    co_await UiHierarhy->ResetConfirm->ShowAndWait();
+    if (!UiHierarhy->ResetConfirm->WasOk) co_return;
+    Config->ResetProfile();
+    UiHierarhy->SettingsScreen->OnEnter(SoundManager::Instance()->SoundOn(), SoundManager::Instance()->MusicOn());
+    UiHierarhy->Top->SetCoins(Config->ResourceCount("coins"));
 }
 
 // ---------------------------------------------------------------------------------------------

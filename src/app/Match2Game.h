@@ -115,7 +115,6 @@ public:
     void SetGameplayCompleteCb(std::function<void()> onCompleteExit, std::function<void()> onFailExit, bool editor);
     void OnLevelCompleteExit();
     void OnLevelFailExit();
-    void ToMainScreen() {}
     void Quit();
 
     // ---- the map and the screens ----
@@ -219,6 +218,11 @@ private:
     eng::Task InitApp();
     void Init();
     void Subscribe();
+    // A sound or music switch (the settings screen's, the pause's) turned: the sound follows and
+    // the profile keeps it.
+    void SetSoundSwitch(bool music, bool on);
+    // The settings' reset, once its confirmation says yes: a new profile, shown at once.
+    eng::Task ConfirmProfileReset();
     void InitScreens();
     void InitMeta();
     // The outside services (Match2GameServices.cpp): the store at start-up, the rest once the

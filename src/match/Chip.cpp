@@ -231,83 +231,59 @@ void Chip::Finish(eng::GameObject* fxContainer, const std::function<void(bool)>&
     if (cbReady) cbReady(true);
 }
 
-bool Chip::PROCESS_VISIT(const Config& config, LevelData& levelData, ScoreController& scoreController, const ChipMeta* originMeta,
-                         bool animateForAddBomb, eng::Vec3 flyToPos, eng::GameObject* fxContainer, bool forceDestroy,
-                         std::function<void(bool)> cbReady, bool isBombExplosion) {
-    const std::string color = GetOriginColor(originMeta, levelData);
-    if (!MathAffect(color, originMeta == nullptr, forceDestroy)) {
+bool Chip::PROCESS_VISIT(const VisitRequest& visit) {
+    LevelData& levelData = *visit.Level;
+    const std::function<void(bool)>& cbReady = visit.CbReady;
+    const std::string color = GetOriginColor(visit.OriginMeta, levelData);
+    if (!MathAffect(color, visit.OriginMeta == nullptr, visit.ForceDestroy)) {
         if (cbReady) cbReady(false);
         return false;
     }
     if (MatchCountLeft > 0 || Meta->OnDropAdd) {
         if (Meta->OnVisitDrop)
-            AnimateVisit_AnimateFly_And_UpdateTarget(levelData, animateForAddBomb, scoreController, MatchCountLeft, color, fxContainer);
+            AnimateVisit_AnimateFly_And_UpdateTarget(levelData, visit.AnimateForAddBomb, *visit.Score, MatchCountLeft, color,
+                                                     visit.FxContainer);
         else
-            OnVisitAnimate(MatchCountLeft, color, fxContainer);
+            OnVisitAnimate(MatchCountLeft, color, visit.FxContainer);
         if (cbReady) cbReady(true);
         return true;
     }
     if (Meta->OnDropTurnInto) {
-        AnimateDropFx(fxContainer);
-        TurnInto(originMeta, config, levelData);
+        AnimateDropFx(visit.FxContainer);
+        TurnInto(visit.OriginMeta, *visit.Config, levelData);
         if (cbReady) cbReady(true);
         return true;
     }
+    LeaveBoard(visit, color);
+    return true;
+}
 
-    // The piece leaves the board.
+void Chip::LeaveBoard(const VisitRequest& visit, const std::string& color) {
     ChipPtr self = shared_from_this();
-    auto finish = [self, fxContainer, cbReady] { self->Finish(fxContainer, cbReady); };
-    const bool tests = GameMode::IsTests();
-    if (tests && isBombExplosion) {
-        if (Meta->IsBomb()) {
-            finish();
-            return true;
-        }
-        AnimateVisit_AnimateFly_And_UpdateTarget(levelData, animateForAddBomb, scoreController, 0, color, fxContainer);
-        if (IsSelfFlying) {
-            finish();
-            return true;
-        }
-        if (eng::GameObject* view = Transform()) {
-            const FxMap* map = FxMap::Instance();
-            if (map) {
-                if (eng::GameObject* burst = FxMap::CreateSilent(map->ChipExplosion, view->Position(), OnTheBoard(fxContainer))) {
-                    const eng::Vec3 d = flyToPos - view->Position();
-                    burst->LocalRotation = std::atan2(d.y, d.x) * 180.0f / eng::kPi;
-                    std::vector<eng::ParticleBurst*> bursts;
-                    burst->GetComponentsInChildren<eng::ParticleBurst>(bursts, true);
-                    const eng::Sprite* sprite = Renderer ? Renderer->SpriteRef : nullptr;
-                    for (auto* b : bursts)
-                        if (sprite) b->SpriteRef = sprite;
-                }
-            }
-            view->LocalScale = {0, 0, 0};
-        }
-        After(0.3f, finish);
-        return true;
+    auto finish = [self, fxContainer = visit.FxContainer, cbReady = visit.CbReady] { self->Finish(fxContainer, cbReady); };
+    if (GameMode::IsTests() && visit.IsBombExplosion) {
+        if (Meta->IsBomb()) return finish();
+        AnimateVisit_AnimateFly_And_UpdateTarget(*visit.Level, visit.AnimateForAddBomb, *visit.Score, 0, color, visit.FxContainer);
+        if (IsSelfFlying) return finish();
+        BurstAway(visit, finish);
+        return;
     }
 
-    AnimateVisit_AnimateFly_And_UpdateTarget(levelData, animateForAddBomb, scoreController, 0, color, fxContainer);
-    if (IsSelfFlying) {
-        finish();
-        return true;
-    }
+    AnimateVisit_AnimateFly_And_UpdateTarget(*visit.Level, visit.AnimateForAddBomb, *visit.Score, 0, color, visit.FxContainer);
+    if (IsSelfFlying) return finish();
     eng::GameObject* view = Transform();
-    if (animateForAddBomb && (Meta->IsChip() || Meta->IsBomb()) && view) {
+    if (visit.AnimateForAddBomb && (Meta->IsChip() || Meta->IsBomb()) && view) {
         eng::SpriteRenderer* r = Renderer.Get();
         const int order = r ? r->SortingOrder : 0;
         if (r) r->SortingOrder = 100;
         eng::Handle<eng::SpriteRenderer> hr(r);
-        Engine().Tweens().Move(view, flyToPos, 0.5f).SetEase(eng::Ease::InBack).OnComplete([hr, order, finish] {
+        Engine().Tweens().Move(view, visit.FlyToPos, 0.5f).SetEase(eng::Ease::InBack).OnComplete([hr, order, finish] {
             if (hr) hr->SortingOrder = order;
             finish();
         });
-        return true;
+        return;
     }
-    if (Meta->IsBomb()) {
-        finish();
-        return true;
-    }
+    if (Meta->IsBomb()) return finish();
     if (Meta->DestroyByAnimation) {
         ChipPrefab* prefab = Instance.Get();
         if (prefab && prefab->WaitCallbackOnce(finish)) {
@@ -317,16 +293,29 @@ bool Chip::PROCESS_VISIT(const Config& config, LevelData& levelData, ScoreContro
             eng::Log::Warning("ChipMeta " + Meta->Id + ": DestroyByAnimation on a view without animation events");
             finish();
         }
-        return true;
+        return;
     }
-    if (Meta->DestroyByDelay > 0) {
-        After(Meta->DestroyByDelay, finish);
-        return true;
-    }
-    if (!Meta->OnVisitFxSelf) AnimateDropFx(fxContainer);
+    if (Meta->DestroyByDelay > 0) return After(Meta->DestroyByDelay, finish);
+    if (!Meta->OnVisitFxSelf) AnimateDropFx(visit.FxContainer);
     if (view) view->LocalScale = {0, 0, 0};
     After(TestTool::Current().DestroyDelay, finish);
-    return true;
+}
+
+void Chip::BurstAway(const VisitRequest& visit, const std::function<void()>& finish) {
+    if (eng::GameObject* view = Transform()) {
+        const FxMap* map = FxMap::Instance();
+        eng::GameObject* burst = map ? FxMap::CreateSilent(map->ChipExplosion, view->Position(), OnTheBoard(visit.FxContainer)) : nullptr;
+        if (burst) {
+            const eng::Vec3 d = visit.FlyToPos - view->Position();
+            burst->LocalRotation = std::atan2(d.y, d.x) * 180.0f / eng::kPi;
+            std::vector<eng::ParticleBurst*> bursts;
+            burst->GetComponentsInChildren<eng::ParticleBurst>(bursts, true);
+            if (const eng::Sprite* sprite = Renderer ? Renderer->SpriteRef : nullptr)
+                for (auto* b : bursts) b->SpriteRef = sprite;
+        }
+        view->LocalScale = {0, 0, 0};
+    }
+    After(0.3f, finish);
 }
 
 bool Chip::AnimateVisit_AnimateFly_And_UpdateTarget(LevelData& levelData, bool ignoreAnimation, ScoreController& scoreController,

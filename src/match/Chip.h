@@ -23,6 +23,29 @@ class ScoreController;
 using ChipCell = Cell<Chip>;
 using ChipPtr = std::shared_ptr<Chip>;
 
+// One visit of a piece: by a tap's group, an explosion, a booster or a combination's bombs.
+struct VisitRequest {
+    // The tapped piece's entry for a group's visit; null for every other visit.
+    const ChipMeta* OriginMeta = nullptr;
+    // The group collapses into a bomb: its pieces fly to FlyToPos rather than leaving on their own.
+    bool AnimateForAddBomb = false;
+    // The point the visit comes from (the tapped cell, the explosion's centre point).
+    eng::Vec3 FlyToPos{};
+    // The hit takes whatever the piece's own rules say (a cover going with the piece under it,
+    // the bombs a combination gathers).
+    bool ForceDestroy = false;
+    // A simple bomb's blast: the second-generation presentation bursts the pieces away.
+    bool IsBombExplosion = false;
+    // Called exactly once with whether the visit took: at once, or when the removal ends.
+    std::function<void(bool)> CbReady;
+
+    // The play the piece belongs to and where the visit's effects go; the board fills them in.
+    const m2::Config* Config = nullptr;
+    m2::LevelData* Level = nullptr;
+    m2::ScoreController* Score = nullptr;
+    eng::GameObject* FxContainer = nullptr;
+};
+
 // One piece on the board: a catalogue entry, the cell it occupies and its view. Every per-kind
 // behaviour comes from the entry's flags. Pieces are made by the board (ChipsField), which keeps
 // them alive while they are on it; whoever holds a piece across frames holds a ChipPtr.
@@ -68,11 +91,9 @@ public:
     // One hit; false when it does not take.
     bool MathAffect(const std::string& originColor, bool explosionVisit, bool forceDestroy);
 
-    // Hits the piece and plays what follows; cbReady(affected) is called exactly once, at once or
-    // when the removal animation ends.
-    bool PROCESS_VISIT(const Config& config, LevelData& levelData, ScoreController& scoreController, const ChipMeta* originMeta,
-                       bool animateForAddBomb, eng::Vec3 flyToPos, eng::GameObject* fxContainer, bool forceDestroy,
-                       std::function<void(bool)> cbReady, bool isBombExplosion = false);
+    // Hits the piece and plays what follows; false when the hit does not take. The request's
+    // CbReady is called exactly once, at once or when the removal ends.
+    bool PROCESS_VISIT(const VisitRequest& visit);
     // Counts the piece toward the targets and sends what flies to the counters; true when
     // something started flying.
     bool AnimateVisit_AnimateFly_And_UpdateTarget(LevelData& levelData, bool ignoreAnimation, ScoreController& scoreController,
@@ -127,6 +148,11 @@ protected:
     void Finish(eng::GameObject* fxContainer, const std::function<void(bool)>& cbReady);
     // Runs fn after `seconds` on the view (stopped with it); at once without a view.
     void After(float seconds, std::function<void()> fn);
+    // The last hit of a visit: the piece leaves the board, its finish arranged as its kind wants.
+    void LeaveBoard(const VisitRequest& visit, const std::string& color);
+    // The same within a simple bomb's blast in the second-generation presentation: the piece
+    // bursts into particles turned away from the blast's centre.
+    void BurstAway(const VisitRequest& visit, const std::function<void()>& finish);
 
 private:
     friend class ChipsField;

@@ -177,8 +177,8 @@ eng::Task GameplayFieldController::ProcessVisitOnChipClick(ChipPtr chip, eng::Ve
     counter->Inc();
     if (delay > 0) co_await eng::Wait(delay);
     auto ready = [counter](bool) { counter->Dec(); };
-    const bool ok = chip->PROCESS_VISIT(*Config, *LevelData, ScoreController, originMeta, animateForAddBomb, center,
-                                        Field->FxContainer, false, ready);
+    const bool ok = chip->PROCESS_VISIT(
+        OnThisBoard({.OriginMeta = originMeta, .AnimateForAddBomb = animateForAddBomb, .FlyToPos = center, .CbReady = ready}));
     if (!ok || !chip->CanDrop()) co_return;
     ChipCell* cell = chip->Cell;
     if (!cell) co_return;
@@ -197,8 +197,16 @@ void GameplayFieldController::ProcessVisitBubble(const ChipPtr& bubble, eng::Vec
     if (!bubble || !originMeta || !originMeta->IsChip() || !bubble->TestAffect(originMeta, *Config)) return;
     counter->Inc();
     auto ready = [counter](bool) { counter->Dec(); };
-    bubble->PROCESS_VISIT(*Config, *LevelData, ScoreController, originMeta, animateForAddBomb, center, Field->FxContainer, false,
-                          ready);
+    bubble->PROCESS_VISIT(
+        OnThisBoard({.OriginMeta = originMeta, .AnimateForAddBomb = animateForAddBomb, .FlyToPos = center, .CbReady = ready}));
+}
+
+VisitRequest GameplayFieldController::OnThisBoard(VisitRequest visit) {
+    visit.Config = Config;
+    visit.Level = LevelData.get();
+    visit.Score = &ScoreController;
+    visit.FxContainer = Field->FxContainer;
+    return visit;
 }
 
 eng::TaskRef GameplayFieldController::Delay(float delay, std::function<void()> cbDone) {

@@ -105,6 +105,8 @@ public:
                             const std::shared_ptr<eng::RefCounter>& counter);
 
     // ---- shared helpers ----
+    // A piece's visit on this board: the request with the play and the effects' container filled in.
+    VisitRequest OnThisBoard(VisitRequest visit);
     eng::TaskRef Delay(float delay, std::function<void()> cbDone);
     static float CalcDelay(const ChipCell& selected, const ChipCell& target);
     static void ForEachMatrixCell(int w, int h, const std::function<void(int x, int y)>& cb);

@@ -41,7 +41,7 @@ eng::Task GameplayFieldController::WaitAnimateBombConnection(AffectInfos infos, 
         if (!info.Chip) continue;
         pending->Inc();
         auto done = [pending](bool) { pending->Dec(); };
-        info.Chip->PROCESS_VISIT(*Config, *LevelData, ScoreController, nullptr, true, centre, Field->FxContainer, true, done);
+        info.Chip->PROCESS_VISIT(OnThisBoard({.AnimateForAddBomb = true, .FlyToPos = centre, .ForceDestroy = true, .CbReady = done}));
     }
     co_await eng::Until([&pending] { return pending->Value == 0; });
 }

@@ -237,7 +237,7 @@ eng::Task GameplayFieldController::ProcessVisitCellOnExplosion(ChipCell* cell, e
     auto lower = [counter](bool) { counter->Dec(); };
     if (bubble && bubble->Meta->BubbleLocker) {
         // The locker takes the hit; the piece under it is not touched.
-        bubble->PROCESS_VISIT(*Config, *LevelData, ScoreController, nullptr, false, centre, Field->FxContainer, false, lower);
+        bubble->PROCESS_VISIT(OnThisBoard({.FlyToPos = centre, .CbReady = lower}));
         co_return;
     }
     bool result = false;
@@ -247,8 +247,7 @@ eng::Task GameplayFieldController::ProcessVisitCellOnExplosion(ChipCell* cell, e
             counter->Dec();
             if (*onChipReady) (*onChipReady)(hit, chip, at);
         };
-        result = chip->PROCESS_VISIT(*Config, *LevelData, ScoreController, nullptr, false, centre, Field->FxContainer, false, ready,
-                                     isSimpleBomb);
+        result = chip->PROCESS_VISIT(OnThisBoard({.FlyToPos = centre, .IsBombExplosion = isSimpleBomb, .CbReady = ready}));
     } else {
         counter->Dec();
     }
@@ -261,7 +260,7 @@ eng::Task GameplayFieldController::ProcessVisitCellOnExplosion(ChipCell* cell, e
     }
     if (!visit) co_return;
     counter->Inc();
-    bubble->PROCESS_VISIT(*Config, *LevelData, ScoreController, nullptr, false, centre, Field->FxContainer, forced, lower);
+    bubble->PROCESS_VISIT(OnThisBoard({.FlyToPos = centre, .ForceDestroy = forced, .CbReady = lower}));
 }
 
 eng::Task GameplayFieldController::OnBombClick(int x, int y, ChipPtr selected) {

@@ -42,7 +42,7 @@ eng::Task GameplayFieldController::ProcessVisitSpecialChip(ChipPtr piece, eng::V
     auto ready = [callback](bool) {
         if (callback) callback();
     };
-    piece->PROCESS_VISIT(*Config, *LevelData, ScoreController, nullptr, false, centre, Field->FxContainer, true, ready);
+    piece->PROCESS_VISIT(OnThisBoard({.FlyToPos = centre, .ForceDestroy = true, .CbReady = ready}));
 }
 
 eng::Task GameplayFieldController::ProcessMonkey() {

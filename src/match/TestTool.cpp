@@ -4,12 +4,13 @@
 
 #include "core/SaveLoad.h"
 #include "engine/Error.h"
+#include "engine/ThreadInstance.h"
 
 namespace m2 {
 namespace {
 
-thread_local eng::Handle<TestTool> tTool;
-thread_local eng::Handle<TestVars> tVars;
+using ToolThread = eng::ThreadInstance<TestTool>;
+using VarsThread = eng::ThreadInstance<TestVars>;
 
 // A designer's typo must not pass silently as a default.
 void RefuseUnknownKeys(const Json& j, std::initializer_list<const char*> known) {
@@ -81,12 +82,12 @@ std::shared_ptr<const eng::AnimationCurve> DecodeCurve(const Json& j) {
 
 }  // namespace
 
-void TestTool::Start() { tTool = this; }
-TestTool* TestTool::Instance() { return tTool.Get(); }
-void TestTool::Reset() { tTool = {}; }
+void TestTool::Start() { ToolThread::Begin(this); }
+TestTool* TestTool::Instance() { return ToolThread::Instance(); }
+void TestTool::Reset() { ToolThread::Reset(); }
 
 const TestTool& TestTool::Current() {
-    if (TestTool* t = tTool.Get()) return *t;
+    if (TestTool* t = Instance()) return *t;
     static thread_local TestTool defaults;
     return defaults;
 }
@@ -102,12 +103,12 @@ std::shared_ptr<const eng::AnimationCurve> TestToolValues::DefaultJumpCurve() {
     return curve;
 }
 
-void TestVars::Start() { tVars = this; }
-TestVars* TestVars::Instance() { return tVars.Get(); }
-void TestVars::Reset() { tVars = {}; }
+void TestVars::Start() { VarsThread::Begin(this); }
+TestVars* TestVars::Instance() { return VarsThread::Instance(); }
+void TestVars::Reset() { VarsThread::Reset(); }
 
 const TestVars& TestVars::Current() {
-    if (TestVars* t = tVars.Get()) return *t;
+    if (TestVars* t = Instance()) return *t;
     static thread_local TestVars defaults;
     return defaults;
 }

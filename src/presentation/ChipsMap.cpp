@@ -1,19 +1,20 @@
 #include "presentation/ChipsMap.h"
 
 #include "engine/Error.h"
+#include "engine/ThreadInstance.h"
 #include "presentation/DictExtensions.h"
 
 namespace m2 {
 namespace {
 
 struct State {
-    eng::Handle<ChipsMap> instance;
     eng::Engine* engine = nullptr;
     std::map<std::string, ViewTemplate> map;
     std::unique_ptr<ChipPool> pool;
     ViewTemplate plain, block;
 };
-thread_local State tState;
+using Thread = eng::ThreadInstance<ChipsMap, State>;
+State& ThisThread() { return Thread::Get(); }
 
 }  // namespace
 
@@ -37,28 +38,26 @@ const std::vector<std::string>& ChipsMap::FixedNames() {
 }
 
 void ChipsMap::Init(eng::GameObject* parent) {
-    tState = State{};
-    tState.instance = this;
-    tState.engine = &GetEngine();
-    for (const auto& [name, slot] : FixedSlots()) AddUnique(tState.map, std::string(name), this->*slot);
-    for (const auto& [name, view] : ChipsMapList) AddUnique(tState.map, name, view);
-    tState.plain = Chip;
-    tState.block = Block;
-    tState.pool = std::make_unique<ChipPool>(Chip, kPoolSize, parent ? parent : Owner());
+    Thread::Begin(this).engine = &GetEngine();
+    for (const auto& [name, slot] : FixedSlots()) AddUnique(ThisThread().map, std::string(name), this->*slot);
+    for (const auto& [name, view] : ChipsMapList) AddUnique(ThisThread().map, name, view);
+    ThisThread().plain = Chip;
+    ThisThread().block = Block;
+    ThisThread().pool = std::make_unique<ChipPool>(Chip, kPoolSize, parent ? parent : Owner());
 }
 
-ChipsMap* ChipsMap::Instance() { return tState.instance.Get(); }
-void ChipsMap::Reset() { tState = State{}; }
-const std::map<std::string, ViewTemplate>& ChipsMap::Map() { return tState.map; }
-ChipPool* ChipsMap::Pool() { return tState.pool.get(); }
-ViewTemplate ChipsMap::PlainView() { return tState.plain; }
-ViewTemplate ChipsMap::BlockView() { return tState.block; }
+ChipsMap* ChipsMap::Instance() { return Thread::Instance(); }
+void ChipsMap::Reset() { Thread::Reset(); }
+const std::map<std::string, ViewTemplate>& ChipsMap::Map() { return ThisThread().map; }
+ChipPool* ChipsMap::Pool() { return ThisThread().pool.get(); }
+ViewTemplate ChipsMap::PlainView() { return ThisThread().plain; }
+ViewTemplate ChipsMap::BlockView() { return ThisThread().block; }
 
-ViewTemplate ChipsMap::Get(const std::string& id) { return SafeGet(tState.map, id); }
+ViewTemplate ChipsMap::Get(const std::string& id) { return SafeGet(ThisThread().map, id); }
 
 ViewTemplate ChipsMap::GetPrefab(const std::string& id) {
-    auto it = tState.map.find(id);
-    if (it == tState.map.end()) throw eng::Error("Chips Map : prefab not found : " + id);
+    auto it = ThisThread().map.find(id);
+    if (it == ThisThread().map.end()) throw eng::Error("Chips Map : prefab not found : " + id);
     return it->second;
 }
 
@@ -67,20 +66,20 @@ eng::GameObject* ChipsMap::Create(const std::string& id, eng::GameObject* parent
 }
 
 eng::GameObject* ChipsMap::Create(const ViewTemplate& view, eng::GameObject* parent) {
-    if (!view.IsNull() && view == tState.plain && tState.pool) return tState.pool->GetObject(parent);
-    eng::GameObject* obj = view.Instantiate(EngineFor(parent, tState.engine), parent);
+    if (!view.IsNull() && view == ThisThread().plain && ThisThread().pool) return ThisThread().pool->GetObject(parent);
+    eng::GameObject* obj = view.Instantiate(EngineFor(parent, ThisThread().engine), parent);
     if (!obj) throw eng::Error("Chips Map : prefab is null");
     return obj;
 }
 
 void ChipsMap::Destroy(eng::GameObject* instance, const ViewTemplate& origin) {
     if (!instance) return;
-    if (!origin.IsNull() && origin == tState.plain && tState.pool) tState.pool->Destroy(instance);
+    if (!origin.IsNull() && origin == ThisThread().plain && ThisThread().pool) ThisThread().pool->Destroy(instance);
     else instance->Destroy();
 }
 
 eng::GameObject* ChipsMap::CreateSilent(const ViewTemplate& view, eng::Vec3 position, eng::GameObject* parent) {
-    eng::GameObject* obj = view.Instantiate(EngineFor(parent, tState.engine), parent);
+    eng::GameObject* obj = view.Instantiate(EngineFor(parent, ThisThread().engine), parent);
     if (obj) obj->SetPosition(position);
     return obj;
 }

@@ -2,25 +2,25 @@
 
 #include <map>
 
+#include "engine/ThreadInstance.h"
 #include "presentation/DictExtensions.h"
 
 namespace m2 {
 namespace {
 struct State {
-    eng::Handle<ColorsMap> instance;
     std::map<std::string, eng::Color> map;
 };
-thread_local State tState;
+using Thread = eng::ThreadInstance<ColorsMap, State>;
+State& ThisThread() { return Thread::Get(); }
 }  // namespace
 
 void ColorsMap::Init() {
-    tState = State{};
-    tState.instance = this;
-    for (const auto& info : Kv) AddUnique(tState.map, info.Name, info.Color);
+    Thread::Begin(this);
+    for (const auto& info : Kv) AddUnique(ThisThread().map, info.Name, info.Color);
 }
 
-ColorsMap* ColorsMap::Instance() { return tState.instance.Get(); }
-void ColorsMap::Reset() { tState = State{}; }
-eng::Color ColorsMap::RGB_From(const std::string& name) { return SafeGet(tState.map, name, eng::Color::Clear()); }
+ColorsMap* ColorsMap::Instance() { return Thread::Instance(); }
+void ColorsMap::Reset() { Thread::Reset(); }
+eng::Color ColorsMap::RGB_From(const std::string& name) { return SafeGet(ThisThread().map, name, eng::Color::Clear()); }
 
 }  // namespace m2

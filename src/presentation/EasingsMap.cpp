@@ -2,29 +2,29 @@
 
 #include <map>
 
+#include "engine/ThreadInstance.h"
 #include "presentation/DictExtensions.h"
 
 namespace m2 {
 namespace {
 struct State {
-    eng::Handle<EasingsMap> instance;
     std::map<std::string, Easing> map;
 };
-thread_local State tState;
+using Thread = eng::ThreadInstance<EasingsMap, State>;
+State& ThisThread() { return Thread::Get(); }
 }  // namespace
 
 void EasingsMap::Init() {
-    tState = State{};
-    tState.instance = this;
-    for (const auto& e : Kv) AddUnique(tState.map, e.Name, e);
+    Thread::Begin(this);
+    for (const auto& e : Kv) AddUnique(ThisThread().map, e.Name, e);
 }
 
-EasingsMap* EasingsMap::Instance() { return tState.instance.Get(); }
-void EasingsMap::Reset() { tState = State{}; }
+EasingsMap* EasingsMap::Instance() { return Thread::Instance(); }
+void EasingsMap::Reset() { Thread::Reset(); }
 
 const Easing* EasingsMap::Get(const std::string& name) {
-    auto it = tState.map.find(name);
-    return it == tState.map.end() ? nullptr : &it->second;
+    auto it = ThisThread().map.find(name);
+    return it == ThisThread().map.end() ? nullptr : &it->second;
 }
 
 }  // namespace m2

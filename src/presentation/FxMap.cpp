@@ -1,17 +1,18 @@
 #include "presentation/FxMap.h"
 
 #include "engine/Error.h"
+#include "engine/ThreadInstance.h"
 #include "presentation/DictExtensions.h"
 
 namespace m2 {
 namespace {
 
 struct State {
-    eng::Handle<FxMap> instance;
     eng::Engine* engine = nullptr;
     std::map<std::string, ViewTemplate> map;
 };
-thread_local State tState;
+using Thread = eng::ThreadInstance<FxMap, State>;
+State& ThisThread() { return Thread::Get(); }
 
 }  // namespace
 
@@ -62,7 +63,7 @@ const std::vector<std::pair<const char*, FxMap::Slot>>& FxMap::FixedSlots() {
 namespace {
 
 eng::GameObject* Place(const ViewTemplate& fx, eng::Vec3 position, eng::GameObject* parent) {
-    eng::GameObject* obj = fx.Instantiate(EngineFor(parent, tState.engine), parent);
+    eng::GameObject* obj = fx.Instantiate(EngineFor(parent, ThisThread().engine), parent);
     if (obj) obj->SetPosition(position);
     return obj;
 }
@@ -103,26 +104,24 @@ const std::vector<std::pair<const char*, FxMap::Slot>>& FxMap::FieldSlots() {
 }
 
 void FxMap::Init() {
-    tState = State{};
-    tState.instance = this;
-    tState.engine = &GetEngine();
+    Thread::Begin(this).engine = &GetEngine();
     for (const auto& [name, slot] : FixedSlots()) {
         ViewTemplate fx = this->*slot;
         if (slot == &FxMap::box2 && fx.IsNull()) fx = box;
-        AddUnique(tState.map, std::string(name), fx);
+        AddUnique(ThisThread().map, std::string(name), fx);
     }
-    for (const auto& [name, fx] : FxMapList) AddUnique(tState.map, name, fx);
+    for (const auto& [name, fx] : FxMapList) AddUnique(ThisThread().map, name, fx);
 }
 
-FxMap* FxMap::Instance() { return tState.instance.Get(); }
-void FxMap::Reset() { tState = State{}; }
-const std::map<std::string, ViewTemplate>& FxMap::Map() { return tState.map; }
+FxMap* FxMap::Instance() { return Thread::Instance(); }
+void FxMap::Reset() { Thread::Reset(); }
+const std::map<std::string, ViewTemplate>& FxMap::Map() { return ThisThread().map; }
 
-ViewTemplate FxMap::Get(const std::string& id) { return SafeGet(tState.map, id); }
+ViewTemplate FxMap::Get(const std::string& id) { return SafeGet(ThisThread().map, id); }
 
 eng::GameObject* FxMap::Create(const std::string& id, eng::GameObject* parent) {
     ViewTemplate fx = Get(id);
-    return fx.Instantiate(EngineFor(parent, tState.engine), parent);
+    return fx.Instantiate(EngineFor(parent, ThisThread().engine), parent);
 }
 
 eng::GameObject* FxMap::Create(const std::string& id, eng::Vec3 position, eng::GameObject* parent) {

@@ -2,6 +2,7 @@
 
 #include "engine/Error.h"
 #include "engine/Log.h"
+#include "engine/ThreadInstance.h"
 
 namespace m2 {
 namespace {
@@ -18,8 +19,8 @@ protected:
     void Load(eng::Resources&) override {}
 };
 
-thread_local FolderImages tImages;
-thread_local EmptyImages tImages2;
+using FolderSet = eng::ThreadState<FolderImages>;
+using EmptySet = eng::ThreadState<EmptyImages>;
 
 }  // namespace
 
@@ -52,15 +53,15 @@ std::vector<std::string> Images::Folders(UiMode mode) {
             "V2/Art/chips_112x112_02", "V2/Art/chips_112x112_03", "V2/Art/chips_112x112_04"};
 }
 
-void Images::Init(eng::Resources& res) { tImages.Init(res); }
-const eng::Sprite* Images::Get(const std::string& name) { return tImages.Get(name); }
-const eng::Sprite* Images::Find(const std::string& name) { return tImages.Find(name); }
-ImagesBase& Images::Base() { return tImages; }
-void Images::Reset() { tImages.Clear(); }
+void Images::Init(eng::Resources& res) { FolderSet::Get().Init(res); }
+const eng::Sprite* Images::Get(const std::string& name) { return FolderSet::Get().Get(name); }
+const eng::Sprite* Images::Find(const std::string& name) { return FolderSet::Get().Find(name); }
+ImagesBase& Images::Base() { return FolderSet::Get(); }
+void Images::Reset() { FolderSet::Reset(); }
 
-void Images2::Init(eng::Resources& res) { tImages2.Init(res); }
-const eng::Sprite* Images2::Get(const std::string& name) { return tImages2.Get(name); }
-ImagesBase& Images2::Base() { return tImages2; }
-void Images2::Reset() { tImages2.Clear(); }
+void Images2::Init(eng::Resources& res) { EmptySet::Get().Init(res); }
+const eng::Sprite* Images2::Get(const std::string& name) { return EmptySet::Get().Get(name); }
+ImagesBase& Images2::Base() { return EmptySet::Get(); }
+void Images2::Reset() { EmptySet::Reset(); }
 
 }  // namespace m2

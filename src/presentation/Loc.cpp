@@ -5,6 +5,7 @@
 #include "engine/Error.h"
 #include "engine/Log.h"
 #include "engine/SystemLanguage.h"
+#include "engine/ThreadInstance.h"
 
 namespace m2 {
 
@@ -27,11 +28,12 @@ struct State {
     std::vector<std::pair<int, std::function<void()>>> listeners;
     int nextId = 1;
 };
-thread_local State tState;
+using Thread = eng::ThreadState<State>;
+State& ThisThread() { return Thread::Get(); }
 
 std::optional<std::string> Lookup(const std::map<std::string, std::string> LocData::*table, const std::string& id) {
-    if (!tState.data) return std::nullopt;
-    const auto& map = (*tState.data).*table;
+    if (!ThisThread().data) return std::nullopt;
+    const auto& map = (*ThisThread().data).*table;
     if (auto it = map.find(id); it != map.end()) return it->second;
     eng::Log::Warning("Loc  : !<" + id + ">");
     return "<" + id + ">";
@@ -46,19 +48,19 @@ std::string Loc::StartLocale(const std::string& forcedLocale, const std::string&
 }
 
 void Loc::Init(const SaveLoad& files, const std::string& forcedLocale) {
-    tState.files = &files;
+    ThisThread().files = &files;
     ChangeLanguage(StartLocale(forcedLocale, eng::SystemLanguage()));
 }
 
 void Loc::ChangeLanguage(const std::string& locale) {
-    if (!tState.files) throw eng::Error("Loc : ChangeLanguage before Init");
-    tState.data = tState.files->MetaLoadFromFile<LocData>("Locale/" + locale + ".json");
-    tState.locale = locale;
+    if (!ThisThread().files) throw eng::Error("Loc : ChangeLanguage before Init");
+    ThisThread().data = ThisThread().files->MetaLoadFromFile<LocData>("Locale/" + locale + ".json");
+    ThisThread().locale = locale;
     // A callback may add or remove listeners: call those present now and still registered.
     std::vector<int> ids;
-    for (const auto& [id, cb] : tState.listeners) ids.push_back(id);
+    for (const auto& [id, cb] : ThisThread().listeners) ids.push_back(id);
     for (int id : ids) {
-        for (const auto& [lid, cb] : tState.listeners) {
+        for (const auto& [lid, cb] : ThisThread().listeners) {
             if (lid != id) continue;
             auto call = cb;
             if (call) call();
@@ -69,19 +71,19 @@ void Loc::ChangeLanguage(const std::string& locale) {
 
 std::optional<std::string> Loc::Get(const std::string& id) { return Lookup(&LocData::Text, id); }
 std::optional<std::string> Loc::GetGuide(const std::string& id) { return Lookup(&LocData::Guide, id); }
-const std::optional<LocData>& Loc::Data() { return tState.data; }
-const std::string& Loc::Locale() { return tState.locale; }
+const std::optional<LocData>& Loc::Data() { return ThisThread().data; }
+const std::string& Loc::Locale() { return ThisThread().locale; }
 
 int Loc::AddOnLangChanged(std::function<void()> callback) {
-    int id = tState.nextId++;
-    tState.listeners.emplace_back(id, std::move(callback));
+    int id = ThisThread().nextId++;
+    ThisThread().listeners.emplace_back(id, std::move(callback));
     return id;
 }
 
 void Loc::RemoveOnLangChanged(int id) {
-    std::erase_if(tState.listeners, [id](const auto& l) { return l.first == id; });
+    std::erase_if(ThisThread().listeners, [id](const auto& l) { return l.first == id; });
 }
 
-void Loc::Reset() { tState = State{}; }
+void Loc::Reset() { Thread::Reset(); }
 
 }  // namespace m2

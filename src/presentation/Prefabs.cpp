@@ -1,39 +1,38 @@
 #include "presentation/Prefabs.h"
 
 #include "engine/Error.h"
+#include "engine/ThreadInstance.h"
 #include "presentation/DictExtensions.h"
 
 namespace m2 {
 namespace {
 struct State {
-    eng::Handle<Prefabs> instance;
     eng::Engine* engine = nullptr;
     std::map<std::string, ViewTemplate> icons;
 };
-thread_local State tState;
+using Thread = eng::ThreadInstance<Prefabs, State>;
+State& ThisThread() { return Thread::Get(); }
 }  // namespace
 
 eng::GameObject* PrefabsBase::Instantiate(const std::string& path, eng::GameObject* parent) {
-    eng::Engine& e = EngineFor(parent, tState.engine);
+    eng::Engine& e = EngineFor(parent, ThisThread().engine);
     eng::GameObject* obj = e.Templates().Instantiate(path, parent ? parent : e.Root());
     if (!obj) throw eng::Error("GameBasePrefab obj == null");
     return obj;
 }
 
 void Prefabs::Init() {
-    tState = State{};
-    tState.instance = this;
-    tState.engine = &GetEngine();
-    for (const auto& [id, view] : UiEventIconList) AddUnique(tState.icons, id, view);
+    Thread::Begin(this).engine = &GetEngine();
+    for (const auto& [id, view] : UiEventIconList) AddUnique(ThisThread().icons, id, view);
 }
 
-Prefabs* Prefabs::Instance() { return tState.instance.Get(); }
-void Prefabs::Reset() { tState = State{}; }
-const std::map<std::string, ViewTemplate>& Prefabs::UiEventIconMap() { return tState.icons; }
+Prefabs* Prefabs::Instance() { return Thread::Instance(); }
+void Prefabs::Reset() { Thread::Reset(); }
+const std::map<std::string, ViewTemplate>& Prefabs::UiEventIconMap() { return ThisThread().icons; }
 
 eng::GameObject* Prefabs::UiEventIcon(const std::string& id, eng::GameObject* parent) {
-    ViewTemplate view = SafeGet(tState.icons, id);
-    eng::GameObject* obj = view.Instantiate(EngineFor(parent, tState.engine), parent);
+    ViewTemplate view = SafeGet(ThisThread().icons, id);
+    eng::GameObject* obj = view.Instantiate(EngineFor(parent, ThisThread().engine), parent);
     if (!obj) throw eng::Error("EventIcon [" + id + "] is not found");
     return obj;
 }
@@ -43,7 +42,7 @@ eng::GameObject* Prefabs::Border(const std::string& name, eng::GameObject* paren
 }
 
 eng::GameObject* Prefabs::Create(const ViewTemplate& view, eng::GameObject* parent) {
-    return view.Instantiate(EngineFor(parent, tState.engine), parent);
+    return view.Instantiate(EngineFor(parent, ThisThread().engine), parent);
 }
 
 }  // namespace m2

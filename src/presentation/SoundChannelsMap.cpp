@@ -1,11 +1,12 @@
 #include "presentation/SoundChannelsMap.h"
 
 #include "engine/Engine.h"
+#include "engine/ThreadInstance.h"
 #include "presentation/SoundManager.h"
 
 namespace m2 {
 namespace {
-thread_local eng::Handle<SoundChannelsMap> tInstance;
+using Thread = eng::ThreadInstance<SoundChannelsMap>;
 }
 
 void Channel::InitFrom(const ChannelInfo& info) {
@@ -15,11 +16,11 @@ void Channel::InitFrom(const ChannelInfo& info) {
     VolumeScale = info.VolumeScale;
 }
 
-SoundChannelsMap* SoundChannelsMap::Instance() { return tInstance.Get(); }
-void SoundChannelsMap::Reset() { tInstance = {}; }
+SoundChannelsMap* SoundChannelsMap::Instance() { return Thread::Instance(); }
+void SoundChannelsMap::Reset() { Thread::Reset(); }
 
 void SoundChannelsMap::Init() {
-    tInstance = this;
+    Thread::Begin(this);
     ActiveChannels.clear();
     if (!Default) Default = &GetEngine().CreateAudioSource();
 }

@@ -2,14 +2,15 @@
 
 #include "core/UiMode.h"
 #include "engine/Engine.h"
+#include "engine/ThreadInstance.h"
 
 namespace m2 {
 namespace {
-thread_local eng::Handle<SoundManager> tInstance;
+using Thread = eng::ThreadInstance<SoundManager>;
 }
 
-SoundManager* SoundManager::Instance() { return tInstance.Get(); }
-void SoundManager::Reset() { tInstance = {}; }
+SoundManager* SoundManager::Instance() { return Thread::Instance(); }
+void SoundManager::Reset() { Thread::Reset(); }
 
 void SoundManager::ReportFx(const std::string& clip) {
     if (auto* sm = Instance(); sm && sm->CbFxPlayed) sm->CbFxPlayed(clip);
@@ -21,7 +22,7 @@ void SoundManager::EnsureSources() {
 }
 
 void SoundManager::Init(bool soundOn, bool musicOn) {
-    tInstance = this;
+    Thread::Begin(this);
     EnsureSources();
     SetSoundOn(soundOn);
     SetMusicOn(musicOn);

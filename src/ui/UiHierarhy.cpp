@@ -1,6 +1,7 @@
 #include "ui/UiHierarhy.h"
 
 #include "engine/Engine.h"
+#include "engine/ThreadInstance.h"
 #include "presentation/SoundManager.h"
 #include "ui/UiBoosterBuy.h"
 #include "ui/UiBottom.h"
@@ -27,7 +28,7 @@
 
 namespace m2::ui {
 namespace {
-thread_local eng::Handle<UiHierarhy> tInstance;
+using Thread = eng::ThreadInstance<UiHierarhy>;
 
 template <class T>
 T* Screen(eng::GameObject* canvas, const char* name) {
@@ -35,9 +36,9 @@ T* Screen(eng::GameObject* canvas, const char* name) {
 }
 }  // namespace
 
-UiHierarhy* UiHierarhy::Instance() { return tInstance.Get(); }
-void UiHierarhy::SetInstance(UiHierarhy* root) { tInstance = root; }
-void UiHierarhy::Reset() { tInstance = {}; }
+UiHierarhy* UiHierarhy::Instance() { return Thread::Instance(); }
+void UiHierarhy::SetInstance(UiHierarhy* root) { Thread::Begin(root); }
+void UiHierarhy::Reset() { Thread::Reset(); }
 
 UiHierarhy* UiHierarhy::Create(eng::GameObject* parent, UiMode mode) {
     eng::Engine& e = parent ? parent->GetEngine() : *eng::Engine::Current();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -127,6 +128,111 @@ SDL_Color ToSdl(Color c) {
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
+// Everything that changes a label's pixels.
+std::string LabelKey(const Text& text, const std::vector<Text::Run>& runs, float pixelSize, float boxWidth, float boxHeight) {
+    const float keyW = (text.Wrap || text.AutoShrink) ? std::round(boxWidth) : 0, keyH = text.AutoShrink ? std::round(boxHeight) : 0;
+    std::ostringstream key;
+    key << text.Bold << '|' << std::lround(pixelSize) << '|' << keyW << '|' << keyH << '|' << text.Wrap << '|'
+        << static_cast<int>(text.Alignment) << '|';
+    for (const auto& r : runs) key << Pack(ToSdl(r.color)) << ':' << r.text.size() << ':' << r.text;
+    if (text.Outline.a > 0) key << "|o" << Pack(ToSdl(text.Outline));
+    return key.str();
+}
+
+// Calls f(run, text) for each stretch of a line's consecutive tokens of one run: a run is set as a
+// whole so its kerning stays right, and measured the same way.
+template <class F>
+void ForEachSegment(const Line& line, const std::vector<Token>& tokens, F f) {
+    for (size_t i = 0; i < line.tokens.size();) {
+        const int run = tokens[line.tokens[i]].run;
+        std::string seg;
+        while (i < line.tokens.size() && tokens[line.tokens[i]].run == run) seg += tokens[line.tokens[i++]].text;
+        f(run, seg);
+    }
+}
+
+// A label laid out at its final size.
+struct SetLabel {
+    TTF_Font* font = nullptr;
+    int px = 0;
+    std::vector<Line> lines;
+    int width = 0, height = 0;
+};
+
+// Lays the tokens out from `pixelSize` down, a step at a time while an auto-shrinking label does
+// not fit its box; fontAt(px) opens the face. Nothing when no font opens.
+template <class FontAt>
+std::optional<SetLabel> Fit(const Text& text, std::vector<Token>& tokens, float pixelSize, float boxWidth, float boxHeight,
+                            FontAt fontAt) {
+    SetLabel set;
+    set.px = std::max(4, static_cast<int>(std::lround(pixelSize)));
+    for (;;) {
+        set.font = fontAt(set.px);
+        if (!set.font) return std::nullopt;
+        set.lines = Layout(set.font, tokens, text.Wrap, boxWidth);
+        set.width = 0;
+        for (auto& l : set.lines) {
+            // Measure what is drawn: runs set as a whole kern and round differently from words.
+            l.width = 0;
+            ForEachSegment(l, tokens, [&](int, const std::string& seg) { l.width += TextWidth(set.font, seg); });
+            set.width = std::max(set.width, l.width);
+        }
+        set.height = static_cast<int>(set.lines.size()) * TTF_FontLineSkip(set.font);
+        const bool tooWide = boxWidth > 0 && set.width > boxWidth + 0.5f;
+        const bool tooHigh = boxHeight > 0 && set.height > boxHeight + 0.5f;
+        if (!text.AutoShrink || (!tooWide && !tooHigh) || set.px <= 6) return set;
+        set.px = std::max(6, std::min(set.px - 1, static_cast<int>(set.px * 0.92f)));
+    }
+}
+
+// The glyphs' alpha scaled by hand (CompositeOver reads raw pixels): a new surface in place of `s`.
+SDL_Surface* WithAlpha(SDL_Surface* s, float alpha) {
+    SDL_Surface* conv = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!conv) return s;
+    SDL_LockSurface(s);
+    SDL_LockSurface(conv);
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* sp = reinterpret_cast<const Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        Uint32* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(conv->pixels) + y * conv->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const Uint32 a = static_cast<Uint32>((sp[x] >> 24) * Clamp01(alpha));
+            dp[x] = (a << 24) | (sp[x] & 0xFFFFFF);
+        }
+    }
+    SDL_UnlockSurface(conv);
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return conv;
+}
+
+// One pass over the label's lines onto `target`: the outline's (every glyph in the outline
+// colour, with the outlined face) or the glyphs' own. `tintA` is the label's alpha, applied when
+// it is drawn rather than here.
+void DrawPass(SDL_Surface* target, const SetLabel& set, TTF_Font* face, const std::vector<Token>& tokens, const Text& text,
+              const std::vector<Text::Run>& runs, float tintA, bool outlinePass, int outline) {
+    const int skip = TTF_FontLineSkip(set.font);
+    for (size_t li = 0; li < set.lines.size(); ++li) {
+        const Line& line = set.lines[li];
+        int x = 0;
+        if (text.Alignment == Text::Align::Center) x = (set.width - line.width) / 2;
+        else if (text.Alignment == Text::Align::Right) x = set.width - line.width;
+        const int y = static_cast<int>(li) * skip;
+        ForEachSegment(line, tokens, [&](int run, const std::string& seg) {
+            SDL_Color c = ToSdl(outlinePass ? text.Outline : runs[run].color);
+            c.a = 255;
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(face, seg.c_str(), c)) {
+                const float alpha = outlinePass ? text.Outline.a / tintA : runs[run].color.a;
+                if (alpha < 1) s = WithAlpha(s, alpha);
+                // The outlined glyphs are `outline` larger on each side, so they start that much earlier.
+                const int at = outlinePass ? 0 : outline;
+                CompositeOver(target, s, at + x, at + y);
+                SDL_FreeSurface(s);
+            }
+            x += TextWidth(set.font, seg);
+        });
+    }
+}
+
 }  // namespace
 
 const char* TextRenderer::RegularFontFile() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
@@ -162,111 +268,30 @@ TTF_Font* TextRenderer::Font(bool bold, int pixelSize, int outline) {
 const TextRenderer::Rendered* TextRenderer::Render(const Text& text, float pixelSize, float boxWidth, float boxHeight) {
     if (text.Value.empty() || pixelSize < 1) return nullptr;
     // The label's own alpha is applied when drawing; cache it at full strength.
-    float tintA = text.Tint.a > 0 ? text.Tint.a : 1;
+    const float tintA = text.Tint.a > 0 ? text.Tint.a : 1;
     std::vector<Text::Run> runs = text.Runs();
     for (auto& r : runs) r.color.a = Clamp01(r.color.a / tintA);
 
-    bool shrink = text.AutoShrink;
-    float keyW = (text.Wrap || shrink) ? std::round(boxWidth) : 0, keyH = shrink ? std::round(boxHeight) : 0;
-    std::ostringstream key;
-    key << text.Bold << '|' << std::lround(pixelSize) << '|' << keyW << '|' << keyH << '|' << text.Wrap << '|'
-        << static_cast<int>(text.Alignment) << '|';
-    for (const auto& r : runs) {
-        SDL_Color c = ToSdl(r.color);
-        key << Pack(c) << ':' << r.text.size() << ':' << r.text;
-    }
-    if (text.Outline.a > 0) key << "|o" << Pack(ToSdl(text.Outline));
-    std::string k = key.str();
+    const std::string k = LabelKey(text, runs, pixelSize, boxWidth, boxHeight);
     if (auto it = _cache.find(k); it != _cache.end()) {
         it->second.lastUse = _frame;
         return &it->second.value;
     }
 
     std::vector<Token> tokens = Tokenize(runs);
-    int px = std::max(4, static_cast<int>(std::lround(pixelSize)));
-    TTF_Font* font = nullptr;
-    std::vector<Line> lines;
-    int width = 0, height = 0;
-    for (;;) {
-        font = Font(text.Bold, px);
-        if (!font) return nullptr;
-        lines = Layout(font, tokens, text.Wrap, boxWidth);
-        width = 0;
-        for (auto& l : lines) {
-            // Measure what is drawn: runs set as a whole kern and round differently from words.
-            l.width = 0;
-            for (size_t i = 0; i < l.tokens.size();) {
-                int run = tokens[l.tokens[i]].run;
-                std::string seg;
-                while (i < l.tokens.size() && tokens[l.tokens[i]].run == run) seg += tokens[l.tokens[i++]].text;
-                l.width += TextWidth(font, seg);
-            }
-            width = std::max(width, l.width);
-        }
-        height = static_cast<int>(lines.size()) * TTF_FontLineSkip(font);
-        bool tooWide = boxWidth > 0 && width > boxWidth + 0.5f;
-        bool tooHigh = boxHeight > 0 && height > boxHeight + 0.5f;
-        if (!shrink || (!tooWide && !tooHigh) || px <= 6) break;
-        px = std::max(6, std::min(px - 1, static_cast<int>(px * 0.92f)));
-    }
+    const std::optional<SetLabel> set =
+        Fit(text, tokens, pixelSize, boxWidth, boxHeight, [&](int px) { return Font(text.Bold, px); });
+    if (!set) return nullptr;
 
-    int outline = text.Outline.a > 0 ? std::max(1, static_cast<int>(std::lround(px * 0.06f))) : 0;
-    int w = std::max(width, 1) + 2 * outline, h = std::max(height, 1) + 2 * outline;
+    int outline = text.Outline.a > 0 ? std::max(1, static_cast<int>(std::lround(set->px * 0.06f))) : 0;
+    const int w = std::max(set->width, 1) + 2 * outline, h = std::max(set->height, 1) + 2 * outline;
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!target) return nullptr;
     SDL_FillRect(target, nullptr, 0);
-    int skip = TTF_FontLineSkip(font);
-
-    TTF_Font* outlineFont = outline > 0 ? Font(text.Bold, px, outline) : nullptr;
+    TTF_Font* outlineFont = outline > 0 ? Font(text.Bold, set->px, outline) : nullptr;
     if (!outlineFont) outline = 0;
-    auto drawPass = [&](bool outlinePass) {
-        TTF_Font* face = outlinePass ? outlineFont : font;
-        for (size_t li = 0; li < lines.size(); ++li) {
-            const Line& line = lines[li];
-            int x = 0;
-            if (text.Alignment == Text::Align::Center) x = (width - line.width) / 2;
-            else if (text.Alignment == Text::Align::Right) x = width - line.width;
-            int y = static_cast<int>(li) * skip;
-            // Consecutive tokens of one run are set together so kerning stays right.
-            size_t i = 0;
-            while (i < line.tokens.size()) {
-                int run = tokens[line.tokens[i]].run;
-                std::string seg;
-                while (i < line.tokens.size() && tokens[line.tokens[i]].run == run) seg += tokens[line.tokens[i++]].text;
-                int segW = TextWidth(font, seg);
-                SDL_Color c = ToSdl(outlinePass ? text.Outline : runs[run].color);
-                c.a = 255;
-                if (SDL_Surface* s = TTF_RenderUTF8_Blended(face, seg.c_str(), c)) {
-                    float alpha = outlinePass ? text.Outline.a / tintA : runs[run].color.a;
-                    if (alpha < 1) {
-                        SDL_Surface* conv = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
-                        // Scale the glyph alpha by hand: CompositeOver reads raw pixels.
-                        SDL_LockSurface(s);
-                        SDL_LockSurface(conv);
-                        for (int yy = 0; yy < s->h; ++yy) {
-                            const Uint32* sp = reinterpret_cast<const Uint32*>(static_cast<Uint8*>(s->pixels) + yy * s->pitch);
-                            Uint32* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(conv->pixels) + yy * conv->pitch);
-                            for (int xx = 0; xx < s->w; ++xx) {
-                                Uint32 a = static_cast<Uint32>((sp[xx] >> 24) * Clamp01(alpha));
-                                dp[xx] = (a << 24) | (sp[xx] & 0xFFFFFF);
-                            }
-                        }
-                        SDL_UnlockSurface(conv);
-                        SDL_UnlockSurface(s);
-                        SDL_FreeSurface(s);
-                        s = conv;
-                    }
-                    // The outlined glyphs are `outline` larger on each side, so they start that much earlier.
-                    int at = outlinePass ? 0 : outline;
-                    CompositeOver(target, s, at + x, at + y);
-                    SDL_FreeSurface(s);
-                }
-                x += segW;
-            }
-        }
-    };
-    if (outline > 0) drawPass(true);
-    drawPass(false);
+    if (outline > 0) DrawPass(target, *set, outlineFont, tokens, text, runs, tintA, true, outline);
+    DrawPass(target, *set, set->font, tokens, text, runs, tintA, false, outline);
 
     SDL_Texture* tex = SDL_CreateTextureFromSurface(_renderer, target);
     SDL_FreeSurface(target);
@@ -274,7 +299,7 @@ const TextRenderer::Rendered* TextRenderer::Render(const Text& text, float pixel
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     ++_made;
     Entry& e = _cache[k];
-    e.value = {tex, w, h, static_cast<float>(px), static_cast<int>(lines.size()), (w - std::max(width, 1)) / 2};
+    e.value = {tex, w, h, static_cast<float>(set->px), static_cast<int>(set->lines.size()), (w - std::max(set->width, 1)) / 2};
     e.lastUse = _frame;
     return &e.value;
 }
