@@ -209,9 +209,14 @@ public:
             row(cx, cy, 1);
             column(cx, cy, 1);
         } else if (c == "bomb-rocket") {
+            // The square hits whatever it holds, a piece that blocks rockets too; its three rows
+            // and three columns go on from outside it.
+            square(cx, cy, 1, 1);
             for (int d = -1; d <= 1; ++d) {
-                row(cx, cy + d, 1);
-                column(cx + d, cy, 1);
+                ray(cx - 2, cy + d, -1, 0, 1);
+                ray(cx + 2, cy + d, 1, 0, 1);
+                ray(cx + d, cy - 2, 0, -1, 1);
+                ray(cx + d, cy + 2, 0, 1, 1);
             }
         } else if (c == "disco-disco") {
             std::fill(share.begin(), share.end(), 1.0);
@@ -473,6 +478,17 @@ size_t SimBot::Search(GameplayFieldController& controller) {
             ++count;
         }
     return count;
+}
+
+std::vector<std::pair<std::pair<int, int>, double>> SimBot::Reach(GameplayFieldController& controller, const SimMove& move) {
+    SimBotScratch scratch;
+    const BoardView board(controller, false, scratch);
+    const std::vector<double>& share = board.Pattern(move);
+    const int w = controller.Field->GetMatrix()->w;
+    std::vector<std::pair<std::pair<int, int>, double>> out;
+    for (int i = 0; i < static_cast<int>(share.size()); ++i)
+        if (share[i] > 0) out.push_back({{i % w, i / w}, share[i]});
+    return out;
 }
 
 std::optional<std::pair<int, int>> SimBot::Choose(GameplayFieldController& controller) {

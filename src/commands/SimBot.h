@@ -61,6 +61,11 @@ public:
     // The cell to tap next; nullopt when the board offers no move.
     std::optional<std::pair<int, int>> Choose(GameplayFieldController& controller);
 
+    // The cells the smart and greedy bots expect a bomb move to reach, in board order, each with
+    // the share of it that is hit (a rocket of either direction counts half of its row and half
+    // of its column). The simulator's tests hold it against the board's own explosions.
+    static std::vector<std::pair<std::pair<int, int>, double>> Reach(GameplayFieldController& controller, const SimMove& move);
+
 private:
     // Fills _moves from the front; returns how many it found.
     size_t Search(GameplayFieldController& controller);

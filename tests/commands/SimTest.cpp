@@ -15,6 +15,7 @@
 #include "commands/SimTune.h"
 #include "commands/SimReport.h"
 #include "commands/SimRunner.h"
+#include "core/Config.h"
 #include "core/Json.h"
 #include "core/LevelData.h"
 #include "core/LevelMeta.h"
@@ -406,6 +407,87 @@ TEST_F(SimTest, TheFirstLevelIsPlayedWithTheGamesEndlessMoves) {
             EXPECT_EQ(p.Taps.size(), 2u);
         }
     }
+}
+
+// The bots weigh a bomb by the cells they expect it to reach. For every bomb and combination that
+// goes off as one explosion, those are the cells the board's own explosion reaches, here on a
+// board with walls that stop rockets, boxes beside the colour a disco clears, a locked and a
+// clouded piece of that colour: the bot cannot drift from the rules.
+TEST_F(SimTest, TheBotsExpectEveryBombToReachTheCellsTheBoardsExplosionReaches) {
+    Write("bcfg/chips_meta.json", R"({
+      "red": {"Type": "chip", "Subtype": "red", "DropDirectly": true, "MustMatchType": true, "MustMatchSubType": true,
+              "DropByExplosion": true, "NeedMatchCount": 1, "ImageNameList": ["red"]},
+      "blue": {"Type": "chip", "Subtype": "blue", "DropDirectly": true, "MustMatchType": true, "MustMatchSubType": true,
+               "DropByExplosion": true, "NeedMatchCount": 1, "ImageNameList": ["blue"]},
+      "wall": {"Type": "wall", "BlockRocket": true, "DropByExplosion": true, "Unmovable": true, "NeedMatchCount": 2,
+               "ImageNameList": ["wall", "wall_2"]},
+      "box": {"Type": "box", "DropByNeighbour": true, "DropByExplosion": true, "Unmovable": true, "NeedMatchCount": 2,
+              "ImageNameList": ["box", "box_2"]},
+      "lock": {"Type": "bubble", "BubbleLayer": true, "BubbleLocker": true, "DropByNeighbour": true, "DropByExplosion": true,
+               "NeedMatchCount": 1, "ImageNameList": ["bubble"]},
+      "cloud": {"Type": "cloud", "BubbleLayer": true, "Cloud": true, "DropByExplosion": true, "NeedMatchCount": 1,
+                "ImageNameList": ["cloud"]},
+      "vrocket": {"Type": "bomb", "Subtype": "v_rocket", "DropDirectly": true, "MustMatchType": true, "DropByExplosion": true,
+                  "NeedMatchCount": 1, "ImageNameList": ["vrocket"]},
+      "red_disco": {"Type": "bomb", "Subtype": "red_disco", "DropDirectly": true, "MustMatchType": true, "DropByExplosion": true,
+                    "NeedMatchCount": 1, "ImageNameList": ["red_disco"]}
+    })");
+    Write("bcfg/targets_meta.json", R"({"red": {"ByType": "chip", "BySubtype": "red", "Image": "red"}})");
+    ReplayOptions o;
+    o.ConfigDir = (_dir.Path() / "bcfg").string();
+    o.LevelFile = Write("walls.json", R"({"RestrictionType": "moves", "RestrictionValue": 9,
+      "TargetsIdCount": [{"TargetId": "red", "Count": 9}],
+      "Field": {"W": 7, "H": 7, "List": [
+        ["blue", "red",  "blue", "blue", "blue", "red",  "blue"],
+        ["blue", "box",  "blue", "wall", "blue", "blue", "blue"],
+        ["red",  "blue", "blue", "blue", "blue", "wall", "red"],
+        ["blue", "wall", "blue", "vrocket", "blue", "blue", "blue"],
+        ["blue", "blue", "red",  "box",  "blue", "red",  "blue"],
+        ["red",  "blue", "blue", "blue", "wall", "blue", "red"],
+        ["blue", "blue", "red_disco", "blue", "blue", "red", "blue"]]},
+      "Bubbles": {"W": 7, "H": 7, "List": [
+        [null, null, null, null, null, null, null], [null, null, null, null, null, null, null],
+        [null, null, null, null, null, null, "lock"], [null, null, null, null, null, null, null],
+        [null, null, null, null, null, null, null], [null, null, null, null, null, null, null],
+        [null, null, null, null, null, "cloud", null]]},
+      "GenerateList": [{"Id": "blue", "Weight": 1}]})");
+    ReplaySession s(o, AppOptions{});
+    s.Start(s.ReadLevel(o.LevelFile), 0);
+    GameplayFieldController& c = s.Controller();
+    ChipMatrix& m = *s.Field().GetMatrix();
+    using Cells = std::set<std::pair<int, int>>;
+    auto botReach = [&](const SimMove& move) {
+        Cells out;
+        for (const auto& [cell, share] : SimBot::Reach(c, move)) out.insert(cell);
+        return out;
+    };
+    const char* ids[] = {"vrocket", "hrocket", "bomb", "bomb-bomb", "rocket-rocket", "bomb-rocket", "disco-disco"};
+    const std::pair<int, int> centres[] = {{3, 3}, {0, 0}, {6, 2}, {2, 5}};
+    for (const char* id : ids)
+        for (auto [x, y] : centres) {
+            SimMove move;
+            move.Bomb = true;
+            move.Size = 1;
+            move.Combo = id;
+            move.Cells = {{x, y}};
+            Cells board;
+            c.ForEachByExplosion(m, id, nullptr, m.GetItemSilent(x, y), [&](ChipCell* cell) { board.insert({cell->x, cell->y}); });
+            EXPECT_EQ(botReach(move), board) << id << " at " << x << "," << y;
+        }
+    // A lone colour bomb: the free pieces of its colour and the blockers beside them.
+    SimMove disco;
+    disco.Bomb = true;
+    disco.Size = 1;
+    disco.Combo = "disco";
+    disco.Color = "red";
+    disco.Cells = {{2, 6}};
+    c.ClearFlagVisited();
+    std::vector<ChipCell*> hit;
+    c.MathGetExplosionAffectedChips(hit, "disco", &s.Catalogues().GetChipMeta("red_disco"), m.GetItemSilent(2, 6));
+    Cells board;
+    for (ChipCell* cell : hit) board.insert({cell->x, cell->y});
+    EXPECT_TRUE(board.count({1, 1}) && !board.count({6, 2}) && !board.count({5, 6})) << "the box is hit, the locked and clouded reds are not";
+    EXPECT_EQ(botReach(disco), board);
 }
 
 TEST_F(SimTest, WilsonIntervalOfWins) {
