@@ -24,8 +24,8 @@ void AddOptions(CLI::App& cmd, PlayOptions& o) {
     cmd.add_option("--mode", o.Mode, "Presentation: tests (the default), dev or prod")->type_name("MODE");
     cmd.add_option("--settings", o.SettingsFile, "A designer's settings file instead of the packaged settings.json")->type_name("FILE");
     cmd.add_option("--seed", o.Seed, "Seed of the game's random generator (default: the clock)")->type_name("N");
-    cmd.add_option("--width", o.Width, "Window width in screen points")->type_name("PX");
-    cmd.add_option("--height", o.Height, "Window height in screen points")->type_name("PX");
+    cmd.add_option("--width", o.Width, "Window width in screen points (default: as the window was last closed, first 540)")->type_name("PX");
+    cmd.add_option("--height", o.Height, "Window height in screen points (default: as the window was last closed, first 960)")->type_name("PX");
     cmd.add_option("--frames", o.Frames, "Stop after this many frames")->type_name("N");
     cmd.add_option("--screenshot", o.Screenshot, "Write the last frame to this PNG file")->type_name("FILE");
     cmd.add_option("--profile-frames", o.ProfileFrames, "Write each frame's logic and render times to this CSV file")->type_name("FILE");
@@ -72,8 +72,11 @@ int RunPlay(const PlayOptions& play, const AppOptions& options) {
     if (play.GuideEditor) settings.GuideEditorEnabled = true;
 
     eng::sdl::WindowOptions wo;
-    wo.Width = play.Width;
-    wo.Height = play.Height;
+    wo.Width = play.Width.value_or(wo.Width);
+    wo.Height = play.Height.value_or(wo.Height);
+    wo.SizeGiven = play.Width || play.Height;
+    // A scripted look (--frames) opens as asked and leaves the player's window as it was.
+    if (play.Frames <= 0) wo.GeometryFile = engine.Store().Root() / "window.json";
     wo.MaxFrames = play.Frames;
     wo.ScreenshotFile = play.Screenshot;
     wo.ProfileFramesFile = play.ProfileFrames;

@@ -15,7 +15,8 @@ struct PlayOptions {
     std::string Mode;              // empty: the settings file's
     std::string SettingsFile;      // empty: the packaged settings.json
     std::optional<uint64_t> Seed;  // none: a new game every start
-    int Width = 540, Height = 960;
+    // None: the size the window had when last closed (540 x 960 the first time).
+    std::optional<int> Width, Height;
     int Frames = 0;                // stop after so many frames (0: until the window closes)
     std::filesystem::path Screenshot;
     std::filesystem::path ProfileFrames;  // per-frame logic and render times as CSV

@@ -159,6 +159,13 @@ TEST_F(SdlInputMapperTest, WheelOverlayToggleFocusAndQuitAreReported) {
     SDL_Event held = Key(SDLK_F12);
     held.key.repeat = 1;
     EXPECT_FALSE(Send(held).Screenshot) << "holding F12 takes one picture";
+    EXPECT_TRUE(Send(Key(SDLK_F11)).ToggleFullscreen);
+    SDL_Event altEnter = Key(SDLK_RETURN);
+    altEnter.key.keysym.mod = KMOD_LALT;
+    const size_t before = Events.size();
+    EXPECT_TRUE(Send(altEnter).ToggleFullscreen);
+    EXPECT_EQ(Events.size(), before) << "Alt+Enter is no Enter for the game";
+    EXPECT_FALSE(Send(Key(SDLK_RETURN)).ToggleFullscreen);
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;

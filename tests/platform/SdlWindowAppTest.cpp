@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "EngineFixture.h"
@@ -120,6 +121,62 @@ TEST_F(SdlWindowAppTest, F12SavesNumberedPicturesOfTheWindow) {
     bool logged = false;
     for (const auto& [level, message] : LogEntries()) logged = logged || message == "Screenshot saved: " + (folder / "match2-4.png").string();
     EXPECT_TRUE(logged);
+}
+
+// The window opens as big as it was when last closed, F11 toggles full screen, and closing keeps
+// the windowed size apart from the full-screen state; asked-for sizes win over the saved one.
+TEST_F(SdlWindowAppTest, RemembersItsSizeAndFullScreenBetweenRuns) {
+    const std::filesystem::path file = Dir.Path() / "window.json";
+    auto run = [&](bool pressF11, std::optional<int> width = std::nullopt) {
+        eng::sdl::WindowOptions o;
+        o.MaxFrames = 3;
+        o.VSync = false;
+        o.GeometryFile = file;
+        if (width) {
+            o.Width = *width;
+            o.SizeGiven = true;
+        }
+        eng::sdl::SdlWindowApp app(o);
+        app.Open();
+        eng::sdl::WindowGeometry opened = app.Geometry();
+        int frame = 0;
+        app.CbFrame = [&] {
+            if (++frame != 2 || !pressF11) return;
+            SDL_Event key{};
+            key.type = SDL_KEYDOWN;
+            key.key.keysym.sym = SDLK_F11;
+            SDL_PushEvent(&key);
+        };
+        app.Run(E());
+        return opened;
+    };
+    eng::sdl::WindowGeometry saved;
+    saved.Width = 300;
+    saved.Height = 500;
+    saved.Save(file);
+    eng::sdl::WindowGeometry first;
+    try {
+        first = run(true);
+    } catch (const eng::Error& e) {
+        GTEST_SKIP() << "no dummy video driver: " << e.what();
+    }
+    EXPECT_EQ(first.Width, 300);
+    EXPECT_EQ(first.Height, 500);
+    EXPECT_FALSE(first.Fullscreen);
+
+    std::optional<eng::sdl::WindowGeometry> after = eng::sdl::WindowGeometry::Load(file);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->Fullscreen);
+    EXPECT_EQ(after->Width, 300) << "the windowed size is kept for leaving full screen";
+
+    eng::sdl::WindowGeometry second = run(true);
+    EXPECT_TRUE(second.Fullscreen) << "starts in full screen as it was left";
+    after = eng::sdl::WindowGeometry::Load(file);
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(after->Fullscreen);
+    EXPECT_EQ(after->Width, 300);
+
+    EXPECT_EQ(run(false, 260).Width, 260);
 }
 
 TEST_F(SdlWindowAppTest, AnUnwritableProfileFileIsAnError) {

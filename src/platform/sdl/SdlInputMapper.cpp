@@ -75,7 +75,14 @@ SdlInputMapper::Result SdlInputMapper::Handle(const SDL_Event& e, const Letterbo
                     break;
                 case SDLK_BACKSPACE: _input.Key(Keys::Backspace); break;
                 case SDLK_RETURN:
-                case SDLK_KP_ENTER: _input.Key(Keys::Enter); break;
+                case SDLK_KP_ENTER:
+                    // Alt+Enter is the desktop's full-screen key, not an Enter for the game.
+                    if (e.key.keysym.mod & KMOD_ALT) r.ToggleFullscreen = !e.key.repeat;
+                    else _input.Key(Keys::Enter);
+                    break;
+                case SDLK_F11:
+                    if (!e.key.repeat) r.ToggleFullscreen = true;
+                    break;
                 case SDLK_F3:
                     if (!e.key.repeat) r.ToggleOverlay = true;
                     break;

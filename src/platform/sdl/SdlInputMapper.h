@@ -17,6 +17,7 @@ public:
         bool Quit = false;
         bool ToggleOverlay = false;
         bool Screenshot = false;  // F12: save the next frame as a picture
+        bool ToggleFullscreen = false;  // F11 or Alt+Enter
         int FocusChange = 0;  // +1 gained, -1 lost
     };
 

@@ -28,9 +28,12 @@ void SdlWindowApp::Open() {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     _system = std::make_unique<SdlSystem>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (_options.Resizable ? SDL_WINDOW_RESIZABLE : 0);
-    _window = SDL_CreateWindow(_options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.Width,
-                               _options.Height, flags);
+    _geometry = StartGeometry();
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (_options.Resizable ? SDL_WINDOW_RESIZABLE : 0) |
+                   (_geometry.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const int x = _geometry.X ? *_geometry.X : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = _geometry.Y ? *_geometry.Y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    _window = SDL_CreateWindow(_options.Title.c_str(), x, y, _geometry.Width, _geometry.Height, flags);
     if (!_window) throw Error(std::string("SDL_CreateWindow: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(_window, 180, 320);
     Uint32 rflags = SDL_RENDERER_ACCELERATED | (_options.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -67,6 +70,8 @@ int SdlWindowApp::Run(Engine& engine) {
             if (r.Quit) _quit = true;
             if (r.ToggleOverlay) _overlay = !_overlay;
             if (r.Screenshot) shot = true;
+            if (r.ToggleFullscreen) ToggleFullscreen();
+            if (e.type == SDL_WINDOWEVENT) TrackGeometry();
             // Losing the focus silences the game; it goes on running.
             if (r.FocusChange != 0) engine.Audio().SetPaused(r.FocusChange < 0);
         }
@@ -91,7 +96,64 @@ int SdlWindowApp::Run(Engine& engine) {
         if (lastFrame) break;
     }
     _profiler.Close();
+    SaveGeometry();
     return frames;
+}
+
+WindowGeometry SdlWindowApp::StartGeometry() const {
+    WindowGeometry g;
+    g.Width = _options.Width;
+    g.Height = _options.Height;
+    if (!_options.GeometryFile.empty())
+        if (std::optional<WindowGeometry> saved = WindowGeometry::Load(_options.GeometryFile)) {
+            if (!_options.SizeGiven) {
+                g.Width = saved->Width;
+                g.Height = saved->Height;
+            }
+            g.X = saved->X;
+            g.Y = saved->Y;
+            g.Fullscreen = saved->Fullscreen;
+        }
+    std::vector<DesktopRect> displays;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    return g.FittedTo(displays);
+}
+
+void SdlWindowApp::TrackGeometry() {
+    if (!_window) return;
+    const Uint32 flags = SDL_GetWindowFlags(_window);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(_window, &x, &y);
+    SDL_GetWindowSize(_window, &_geometry.Width, &_geometry.Height);
+    _geometry.X = x;
+    _geometry.Y = y;
+}
+
+void SdlWindowApp::ToggleFullscreen() {
+    if (!_window) return;
+    const bool on = !_geometry.Fullscreen;
+    if (!on) {
+        // Back to the window the player had before going full screen.
+        SDL_SetWindowFullscreen(_window, 0);
+        SDL_SetWindowSize(_window, _geometry.Width, _geometry.Height);
+        if (_geometry.X && _geometry.Y) SDL_SetWindowPosition(_window, *_geometry.X, *_geometry.Y);
+    } else {
+        TrackGeometry();
+        if (SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            Log::Warning(std::string("Cannot go full screen: ") + SDL_GetError());
+            return;
+        }
+    }
+    _geometry.Fullscreen = on;
+    SaveGeometry();
+}
+
+void SdlWindowApp::SaveGeometry() const {
+    if (!_options.GeometryFile.empty() && _window) _geometry.Save(_options.GeometryFile);
 }
 
 std::filesystem::path SdlWindowApp::NumberedShot(int n, Engine& engine) const {

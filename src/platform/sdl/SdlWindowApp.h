@@ -8,6 +8,7 @@
 #include "platform/sdl/FrameProfiler.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlSystem.h"
+#include "platform/sdl/WindowGeometry.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -29,6 +30,11 @@ struct WindowOptions {
     // "screenshots/match2-<n>.png" in the engine's storage folder (the next free number), and
     // logs the file.
     bool FrameOverlay = false;            // the F3 overlay, shown from the start
+    // When set, the window opens where and as big as it was when last closed (and in full screen
+    // if it was), and keeps that in this file when it closes or toggles full screen.
+    std::filesystem::path GeometryFile;
+    // Width and Height were asked for: they win over the remembered size.
+    bool SizeGiven = false;
 };
 
 // The desktop front end: a resizable, high-density aware portrait window whose output is
@@ -57,11 +63,19 @@ public:
     bool OverlayShown() const { return _overlay; }
     // Pictures taken with F12 so far.
     int Shots() const { return _shots; }
+    // F11 and Alt+Enter: between full screen (the desktop's size) and the window it came from.
+    void ToggleFullscreen();
+    // The window as it will be remembered: its last windowed size and place, and full screen.
+    const WindowGeometry& Geometry() const { return _geometry; }
 
 private:
     void SaveScreenshot(const std::filesystem::path& file) const;
     // The file the n-th F12 press writes (its folder made when needed).
     std::filesystem::path NumberedShot(int n, Engine& engine) const;
+    WindowGeometry StartGeometry() const;
+    // Follows the player moving and resizing the window (not while full screen or maximised).
+    void TrackGeometry();
+    void SaveGeometry() const;
     WindowOptions _options;
     std::unique_ptr<SdlSystem> _system;
     SDL_Window* _window = nullptr;
@@ -71,6 +85,7 @@ private:
     bool _quit = false;
     bool _overlay = false;
     int _shots = 0;
+    WindowGeometry _geometry;
 };
 
 }  // namespace eng::sdl
