@@ -166,6 +166,7 @@ void Match2Game::Init() {
 
     _bridge = std::make_unique<GameplayScreenBridge>(*UiHierarhy->GameplayScreen, e.MainCamera());
     Board->InitBoard(*Config, _bridge.get());
+    InitComfort();
     GameplayObject->Owner()->SetActive(false);
     LevelsListEditor->Init(*Config);
     Editor->Init(*UiHierarhy, *Field, *EditorMouseController, *Config);

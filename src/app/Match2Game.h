@@ -35,6 +35,7 @@ class GuideController;
 class LevelData;
 class LevelMeta;
 class MouseController;
+class MoveHint;
 class ServiceBridges;
 namespace ui {
 class UiHierarhy;
@@ -53,6 +54,9 @@ public:
     static constexpr int kMovesBought = 5;
     static constexpr float kTestsStartLock = 3;
     static constexpr const char* kVersion = "match2 1.0";
+    // The larger text setting: interface texts one step of the type scale larger.
+    static constexpr float kLargerText = 1.25f;
+    enum class Comfort { ReduceMotion, MoveHint, LargerText };
 
     // The controller of the game on this thread, set at scene start.
     static Match2Game* Instance();
@@ -65,6 +69,8 @@ public:
     MouseController* GameMouseController = nullptr;
     std::unique_ptr<MouseController> EditorMouseController;
     GameplayFieldController* Gameplay = nullptr;
+    // The idle hint on the board (a pulsing group after a while without a tap).
+    m2::MoveHint* MoveHint = nullptr;
     // The tutorial guides; absent when the scene has none.
     m2::GuideController* GuideController = nullptr;
     std::unique_ptr<EditorFieldController> Editor;
@@ -214,6 +220,9 @@ public:
     void OnAttach() override;
     void OnDestroy() override;
 
+    // Switches one of the player's comforts, keeps it in the profile and applies it at once.
+    void SetComfort(Comfort which, bool on);
+
 private:
     eng::Task InitApp();
     void Init();
@@ -225,6 +234,9 @@ private:
     eng::Task ConfirmProfileReset();
     void InitScreens();
     void InitMeta();
+    // The comforts (Match2GameComfort.cpp): the move hint on the board, the profile's switches.
+    void InitComfort();
+    void ApplyComfort();
     // The outside services (Match2GameServices.cpp): the store at start-up, the rest once the
     // first screen is up, the advertisement buttons of the dialogs.
     void InitStore();

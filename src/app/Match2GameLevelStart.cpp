@@ -14,6 +14,7 @@
 #include "match/ChipsField.h"
 #include "match/GameplayComponent.h"
 #include "match/GameplayFieldController.h"
+#include "match/MoveHint.h"
 #include "presentation/Loc.h"
 #include "presentation/SoundChannelsMap.h"
 #include "presentation/SoundManager.h"
@@ -141,6 +142,7 @@ void Match2Game::OnGameplayEnter(const std::shared_ptr<LevelMeta>& levelMeta, bo
     // The same set-up as the replay's and the simulator's: the board and the opening levels' restrictions.
     // A level played from the editor is played as written, whatever the player's own level.
     Board->StartLevel(levelMeta, IsInEditor ? 0 : Config->Profile.LevelIndex + 1);
+    MoveHint->Watch(*Gameplay);
 
     ui.FrontCanvas->Show(true);
     auto* screen = ui.GameplayScreen;

@@ -108,10 +108,7 @@ int RunPlay(const PlayOptions& play, const AppOptions& options) {
         // Labels are measured by the renderer that draws them (the hint fits its panel to it).
         eng::sdl::SceneRenderer* scene = window.Scene();
         ui::UiTextMetrics::SetMeasure([scene](const eng::Text& text, float boxWidth) {
-            const float scale = scene->Viewport().Scale > 0 ? scene->Viewport().Scale : 1;
-            const auto* r = scene->Texts().Render(text, text.FontSize * scale, boxWidth * scale, 0);
-            if (!r) return ui::UiTextMetrics::Estimate(text, boxWidth);
-            return eng::Vec2{r->Width / scale, r->Height / scale};
+            return scene->MeasureUiText(text, boxWidth, scene->Viewport().Scale).value_or(ui::UiTextMetrics::Estimate(text, boxWidth));
         });
     };
     window.Run(engine);

@@ -123,9 +123,7 @@ void ScreenshotSession::Start() {
     eng::sdl::SceneRenderer* scene = &_out->Scene();
     const float scale = eng::sdl::Letterbox::Fit(_engine->MainCamera().ScreenSize, _options.Width, _options.Height).Scale;
     ui::UiTextMetrics::SetMeasure([scene, scale](const eng::Text& text, float boxWidth) {
-        const auto* r = scene->Texts().Render(text, text.FontSize * scale, boxWidth * scale, 0);
-        if (!r) return ui::UiTextMetrics::Estimate(text, boxWidth);
-        return eng::Vec2{r->Width / scale, r->Height / scale};
+        return scene->MeasureUiText(text, boxWidth, scale).value_or(ui::UiTextMetrics::Estimate(text, boxWidth));
     });
     _game->Start();
 

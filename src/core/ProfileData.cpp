@@ -30,6 +30,9 @@ static void ProfileFields(R& v, V&& field) {
     field("SpecialOfferEvent", v.SpecialOfferEvent);
     field("DailyChallenge", v.DailyChallenge);
     field("PendingPurchase", v.PendingPurchase);
+    field("ReduceMotion", v.ReduceMotion);
+    field("MoveHint", v.MoveHint);
+    field("LargerText", v.LargerText);
 }
 
 void to_json(Json& j, const ProfileData& v) {

@@ -33,6 +33,10 @@ public:
     // The store lot being bought: written before the store is asked and cleared with the grant,
     // so a purchase the store answers after the game was closed is granted once at most.
     std::optional<ResourcesLot> PendingPurchase;
+    // The player's comforts, set on the settings screen (older games ignore these keys).
+    bool ReduceMotion = false;  // calmer effects and pop-ups
+    bool MoveHint = true;       // a group pulses after a while without a tap
+    bool LargerText = false;    // interface texts one step larger
 
     // Only when there is no inventory yet: a copy of the initial resources and both sound
     // switches on. A profile read with an inventory is left as read.

@@ -75,8 +75,8 @@ void UiEditMatch2::BuildTop(eng::GameObject* o) {
     EditorMoves = Number(top, "EditorMoves", RectSpec::At(anchor::TopLeft, {200, -305}, {120, 90}));
     MakeImage(top, "ChipPreviewBg", RectSpec::At(anchor::TopLeft, {330, -305}, {100, 100}), "panel_light", true);
     EditorChipPreview = MakeImage(top, "EditorChipPreview", RectSpec::At(anchor::TopLeft, {330, -305}, {84, 84}), {});
-    EditorTargetsListContent = MakeScrollView(top, "EditorTargetsListContent", RectSpec::At(anchor::TopLeft, {660, -305}, {530, 120}), false);
-    TargetsSwitchBtn = Command(top, "TargetsSwitchBtn", 998, -305, 144, "button_yellow", "editor.targets");
+    EditorTargetsListContent = MakeScrollView(top, "EditorTargetsListContent", RectSpec::At(anchor::TopLeft, {645, -305}, {500, 120}), false);
+    TargetsSwitchBtn = Command(top, "TargetsSwitchBtn", 985, -305, 170, "button_yellow", "editor.targets");
 }
 
 void UiEditMatch2::BuildBottom(eng::GameObject* o) {

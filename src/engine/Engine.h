@@ -71,6 +71,13 @@ public:
     float DeltaTime() const { return _dt; }
     float UnscaledDeltaTime() const { return _unscaledDt; }
     float TimeScale = 1;
+    // The player asked for less motion: effects may be calmer (no flashes, fewer particles,
+    // pop-ups that fade, nothing shaking). Like the looks, it never changes what happens in a play
+    // or when.
+    bool ReduceMotion = false;
+    // The player's text size: interface texts are set this much larger (shrinking or wrapping to
+    // their rectangles as ever). World texts keep theirs.
+    float UiTextScale = 1;
     uint64_t FrameCount() const { return _frame; }
     // See EngineOptions::Looks.
     bool ShowsLooks() const { return _looks; }

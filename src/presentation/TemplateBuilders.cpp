@@ -1,5 +1,6 @@
 #include "presentation/TemplateBuilders.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/Components.h"
@@ -37,6 +38,23 @@ eng::Task PlayBursts(std::vector<eng::Handle<eng::ParticleBurst>> bursts) {
         if (b) b->Play();
 }
 
+// The effect for a player who asked for less motion: no part grows into a flash or spins, the
+// parts settle sooner, and a third of the particles fly, slower. The effect's life and cues are
+// left as they are.
+FxDef Calmer(const FxDef& def) {
+    FxDef calm = def;
+    for (FxPart& p : calm.Parts) {
+        p.To = std::min(p.To, std::max(p.From, 1.5f));
+        p.Spin = 0;
+        p.Time *= 0.6f;
+    }
+    for (FxBurst& b : calm.Bursts) {
+        b.Count = std::max(1, b.Count / 3);
+        b.Speed *= 0.6f;
+    }
+    return calm;
+}
+
 }  // namespace
 
 // Effect, border and icon sprites live beside the piece art, in the decoration folders; a piece
@@ -61,7 +79,8 @@ eng::GameObject* BuildFx(eng::Engine& e, eng::GameObject* parent, const FxDef& d
     // Sprites and particles are the effect's looks only: its life and its cues come from the
     // parts below them, which an unseen world keeps.
     static const FxDef kUnseen;
-    const FxDef& seen = e.ShowsLooks() ? def : kUnseen;
+    const FxDef calm = e.ShowsLooks() && e.ReduceMotion ? Calmer(def) : FxDef{};
+    const FxDef& seen = !e.ShowsLooks() ? kUnseen : e.ReduceMotion ? calm : def;
 
     for (const FxPart& p : seen.Parts) {
         eng::GameObject* o = e.CreateObject(p.Sprite, root);

@@ -32,6 +32,11 @@ eng::GameObject* UiPopUp::BuildCloseButton() {
     return MakeIconButton(Panel, "Close", RectSpec::At(anchor::TopRight, {-22, -22}, {110, 110}), "close")->Owner();
 }
 
+UiGroupAlpha* UiPopUp::PanelAlpha() {
+    auto* a = Panel->GetComponent<UiGroupAlpha>();
+    return a ? a : Panel->AddComponent<UiGroupAlpha>();
+}
+
 UiGroupAlpha* UiPopUp::DimAlpha() { return Dim ? Dim->GetComponent<UiGroupAlpha>() : nullptr; }
 
 bool UiPopUp::IsShown() const { return Owner()->ActiveSelf(); }
@@ -51,7 +56,14 @@ void UiPopUp::Show() {
     if (auto* sm = SoundManager::Instance()) sm->PlayFx(kWindowSound);
     OnShow();
     auto& tw = GetEngine().Tweens();
-    if (Panel) {
+    if (Panel && GetEngine().ReduceMotion) {
+        // Less motion: the panel fades in where it stands.
+        Panel->LocalScale = eng::Vec3::One();
+        UiGroupAlpha* a = PanelAlpha();
+        a->SetAlpha(0);
+        _anim = a->FadeTo(1, kShowTime).SetUnscaled();
+    } else if (Panel) {
+        if (auto* a = Panel->GetComponent<UiGroupAlpha>()) a->SetAlpha(1);
         Panel->LocalScale = eng::Vec3::One() * 0.55f;
         _anim = tw.Scale(Panel, 1.0f, kShowTime).SetEase(eng::Ease::OutBack).SetUnscaled();
     }
@@ -81,7 +93,9 @@ void UiPopUp::Hide() {
         Owner()->SetActive(false);
         OnHidden();
     };
-    if (Panel) {
+    if (Panel && GetEngine().ReduceMotion) {
+        _anim = PanelAlpha()->FadeTo(0, kHideTime).SetUnscaled().OnComplete(done);
+    } else if (Panel) {
         _anim = tw.Scale(Panel, 0.6f, kHideTime).SetEase(eng::Ease::InBack).SetUnscaled().OnComplete(done);
     } else {
         done();
@@ -95,6 +109,7 @@ void UiPopUp::HideInstant() {
     _dimAnim.Kill();
     _open = false;
     if (Panel) Panel->LocalScale = eng::Vec3::One();
+    if (auto* a = Panel ? Panel->GetComponent<UiGroupAlpha>() : nullptr) a->SetAlpha(1);
     Owner()->SetActive(false);
 }
 

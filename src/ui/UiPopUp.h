@@ -57,6 +57,8 @@ protected:
 
 private:
     UiGroupAlpha* DimAlpha();
+    // The panel's fade, made the first time a pop-up fades instead of growing.
+    UiGroupAlpha* PanelAlpha();
     class UiPopUpQueue& Queue() const;
     eng::TweenRef _anim;
     eng::TweenRef _dimAnim;

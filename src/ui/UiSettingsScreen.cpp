@@ -16,7 +16,9 @@ void UiSettingsScreen::Build() {
     eng::GameObject* o = Owner();
     Place(o, RectSpec::Fill());
     MakeImage(o, "Bg", RectSpec::Fill(), "episode_bg_3");
-    auto* panel = MakeImage(o, "Panel", RectSpec::Center({0, 60}, {900, 1340}), "panel_popup", true)->Owner();
+    // Sized on entering: taller when the designers' controls are there (see FitPanel).
+    auto* panel = MakeImage(o, "Panel", RectSpec::Center({0, 60}, {900, kPlayerHeight}), "panel_popup", true)->Owner();
+    Panel = panel;
     auto* header = MakeImage(panel, "Header", RectSpec::At(anchor::Top, {0, 0}, {760, 130}), "panel_header", true);
     MakeLocText(header->Owner(), "Text", RectSpec::Fill(22), "settings.title", TextStyle::Bright(style::Heading));
 
@@ -26,39 +28,49 @@ void UiSettingsScreen::Build() {
         return r;
     };
     auto roundBg = [](eng::GameObject* line) {
-        MakeImage(line, "Bg", RectSpec::At(anchor::Right, {-70, 0}, {140, 140}), "panel_light", true);
+        MakeImage(line, "Bg", RectSpec::At(anchor::Right, {-70, 0}, {130, 130}), "panel_light", true);
     };
-    eng::GameObject* soundRow = row("Sound", -230, "settings.sound");
+    eng::GameObject* soundRow = row("Sound", -205, "settings.sound");
     roundBg(soundRow);
-    SoundToggle = MakeToggle(soundRow, "SoundToggle", RectSpec::At(anchor::Right, {-70, 0}, {120, 120}), "sound", "sound_off");
-    eng::GameObject* musicRow = row("Music", -370, "settings.music");
+    SoundToggle = MakeToggle(soundRow, "SoundToggle", RectSpec::At(anchor::Right, {-70, 0}, {112, 112}), "sound", "sound_off");
+    eng::GameObject* musicRow = row("Music", -320, "settings.music");
     roundBg(musicRow);
-    MusicToggle = MakeToggle(musicRow, "MusicToggle", RectSpec::At(anchor::Right, {-70, 0}, {120, 120}), "music", "music_off");
-    eng::GameObject* lang = row("Language", -510, "settings.language");
+    MusicToggle = MakeToggle(musicRow, "MusicToggle", RectSpec::At(anchor::Right, {-70, 0}, {112, 112}), "music", "music_off");
+    eng::GameObject* lang = row("Language", -435, "settings.language");
     LangEn = MakeButton(lang, "En", RectSpec::At(anchor::Right, {-230, 0}, {140, 100}), "button_blue", "settings.lang_en", TextStyle::Bright(style::Body));
     LangRu = MakeButton(lang, "Ru", RectSpec::At(anchor::Right, {-70, 0}, {140, 100}), "button_blue", "settings.lang_ru", TextStyle::Bright(style::Body));
     // The language in use is the lit one.
     lang->AddComponent<UiLangFollower>()->CbRefresh = [this] { MarkLanguage(); };
-    GuideEditorToggle = MakeToggle(row("GuideEditor", -650, "settings.guide_editor"), "GuideEditorToggle",
+    // The player's comforts: a tick when on.
+    auto comfort = [&](const char* name, float y, const char* key) {
+        eng::GameObject* line = row(name, y, key);
+        roundBg(line);
+        return MakeToggle(line, std::string(name) + "Toggle", RectSpec::At(anchor::Right, {-70, 0}, {104, 104}), "check", "close");
+    };
+    ReduceMotionToggle = comfort("ReduceMotion", -550, "settings.reduce_motion");
+    MoveHintToggle = comfort("MoveHint", -665, "settings.move_hint");
+    LargerTextToggle = comfort("LargerText", -780, "settings.larger_text");
+
+    GuideEditorToggle = MakeToggle(row("GuideEditor", -895, "settings.guide_editor"), "GuideEditorToggle",
                                    RectSpec::At(anchor::Right, {-70, 0}, {110, 110}), "check", "close");
     GuideEditorToggle->Owner()->Parent()->SetActive(false);
 
-    Cheats = MakeImage(panel, "Cheats", RectSpec::At(anchor::Top, {0, -860}, {780, 250}), "panel_light", true)->Owner();
+    Cheats = MakeImage(panel, "Cheats", RectSpec::At(anchor::Top, {0, -1090}, {780, 250}), "panel_light", true)->Owner();
     MakeLocText(Cheats, "LevelLabel", RectSpec::At(anchor::TopLeft, {190, -60}, {340, 80}), "settings.cheat_level", TextStyle::Dark(style::Body));
     UserLevel = MakeTextField(Cheats, "UserLevel", RectSpec::At(anchor::TopRight, {-160, -60}, {240, 90}), eng::TextInput::ContentType::Integer);
     MakeLocText(Cheats, "TimeScaleLabel", RectSpec::At(anchor::TopLeft, {190, -170}, {340, 80}), "settings.cheat_time_scale", TextStyle::Dark(style::Body));
     TimeScale = MakeTextField(Cheats, "TimeScale", RectSpec::At(anchor::TopRight, {-160, -170}, {240, 90}), eng::TextInput::ContentType::Decimal);
     Cheats->SetActive(false);
 
-    RecalcCellsBtn = MakeButton(panel, "RecalcCells", RectSpec::At(anchor::Top, {0, -1075}, {560, 100}), "button_violet",
+    RecalcCellsBtn = MakeButton(panel, "RecalcCells", RectSpec::At(anchor::Top, {0, -1258}, {560, 100}), "button_violet",
                                 "settings.recalc_cells", TextStyle::Bright(style::Small));
     RecalcCellsBtn->Owner()->SetActive(false);
 
-    ResetBtn = MakeButton(panel, "ResetBtn", RectSpec::At(anchor::Bottom, {-200, 110}, {360, 130}), "button_red", "settings.reset",
+    ResetBtn = MakeButton(panel, "ResetBtn", RectSpec::At(anchor::Bottom, {-200, 125}, {360, 130}), "button_red", "settings.reset",
                           TextStyle::Bright(style::Body));
-    ExitBtn = MakeButton(panel, "ExitBtn", RectSpec::At(anchor::Bottom, {200, 110}, {360, 130}), "button_green", "settings.exit",
+    ExitBtn = MakeButton(panel, "ExitBtn", RectSpec::At(anchor::Bottom, {200, 125}, {360, 130}), "button_green", "settings.exit",
                          TextStyle::Bright(style::Body));
-    VersionText = MakeText(o, "Version", RectSpec::At(anchor::Bottom, {0, 250}, {600, 50}), {}, TextStyle::Bright(style::Small, false));
+    VersionText = MakeText(panel, "Version", RectSpec::At(anchor::Bottom, {0, 32}, {600, 44}), {}, TextStyle::Dark(style::Small));
 }
 
 void UiSettingsScreen::Init(Config& config, bool cheatsEnabled, bool guideEditorEnabled, const std::string& version) {
@@ -69,9 +81,23 @@ void UiSettingsScreen::Init(Config& config, bool cheatsEnabled, bool guideEditor
     GuideEditorToggle->Owner()->Parent()->SetActive(guideEditorEnabled);
 }
 
+void UiSettingsScreen::FitPanel() {
+    const bool designer = Cheats->ActiveSelf() || GuideEditorToggle->Owner()->Parent()->ActiveSelf() || RecalcCellsBtn->Owner()->ActiveSelf();
+    auto* rt = Panel->GetComponent<eng::RectTransform>();
+    // The player's panel keeps clear of the top bar; the designers' taller one sits lower.
+    rt->SetAnchoredPosition({0, designer ? 0.0f : 60.0f});
+    rt->SetSize({900, designer ? kDesignerHeight : kPlayerHeight});
+}
+
 void UiSettingsScreen::OnEnter(bool soundOn, bool musicOn) {
+    FitPanel();
     SoundToggle->SetSilently(soundOn);
     MusicToggle->SetSilently(musicOn);
+    if (_config) {
+        ReduceMotionToggle->SetSilently(_config->Profile.ReduceMotion);
+        MoveHintToggle->SetSilently(_config->Profile.MoveHint);
+        LargerTextToggle->SetSilently(_config->Profile.LargerText);
+    }
     if (_config) UserLevel->SetValue(std::to_string(_config->Profile.LevelIndex + 1));
     if (TimeScale->Value().empty()) TimeScale->SetValue("1");
     MarkLanguage();

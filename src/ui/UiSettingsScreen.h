@@ -22,6 +22,10 @@ class UiSettingsScreen : public eng::Component {
 public:
     UiToggle* SoundToggle = nullptr;
     UiToggle* MusicToggle = nullptr;
+    // The player's comforts, as the profile keeps them.
+    UiToggle* ReduceMotionToggle = nullptr;
+    UiToggle* MoveHintToggle = nullptr;
+    UiToggle* LargerTextToggle = nullptr;
     UiButton* LangEn = nullptr;
     UiButton* LangRu = nullptr;
     UiButton* ExitBtn = nullptr;
@@ -33,6 +37,9 @@ public:
     UiTextField* UserLevel = nullptr;
     UiTextField* TimeScale = nullptr;
     eng::Text* VersionText = nullptr;
+
+    static constexpr float kPlayerHeight = 1140, kDesignerHeight = 1500;
+    eng::GameObject* Panel = nullptr;
 
     void Build();
     // The designer switches decide which optional controls are there.
@@ -49,6 +56,8 @@ public:
 
 private:
     void MarkLanguage();
+    // The panel as tall as what it shows: the player's rows, or the designers' controls too.
+    void FitPanel();
     Config* _config = nullptr;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Engine.h"
+
 namespace m2::ui {
 namespace {
 thread_local UiTextMetrics::Measure tMeasure;
@@ -18,8 +20,9 @@ int Glyphs(const std::string& s) {
 eng::Vec2 UiTextMetrics::Estimate(const eng::Text& text, float boxWidth) {
     const std::string plain = text.PlainText();
     // An average glyph of the interface font is a little over half its size wide.
-    const float glyph = text.FontSize * (text.Bold ? 0.6f : 0.55f);
-    const float line = text.FontSize * 1.2f;
+    const float size = text.FontSize * (text.Owner() ? text.GetEngine().UiTextScale : 1);
+    const float glyph = size * (text.Bold ? 0.6f : 0.55f);
+    const float line = size * 1.2f;
     const float width = Glyphs(plain) * glyph;
     if (!text.Wrap || boxWidth <= 0 || width <= boxWidth) return {width, line};
     const int lines = static_cast<int>(std::ceil(width / boxWidth * 1.1f));  // words do not break evenly

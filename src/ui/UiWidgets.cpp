@@ -22,6 +22,8 @@ void Wiggle(eng::GameObject* obj, float degrees, int swings, float step) {
     auto& tw = obj->GetEngine().Tweens();
     tw.KillAll(obj);
     obj->LocalRotation = 0;
+    // Still for a player who asked for less motion; the wiggle takes as long either way.
+    if (obj->GetEngine().ReduceMotion) degrees = 0;
     auto seq = tw.Sequence(obj);
     for (int i = 0; i < swings; ++i) {
         seq.Append(tw.LocalRotate(obj, degrees, step));

@@ -190,7 +190,10 @@ TEST(StoredRecordsTest, AProfileWithEveryFieldSetComesBackUnchanged) {
       "Count": 199
     },
     "IapId": "coins_1000"
-  }
+  },
+  "ReduceMotion": true,
+  "MoveHint": false,
+  "LargerText": true
 })";
     EXPECT_EQ(ToJsonText(ParseJson<ProfileData>(profile, "profile.json"), true), profile);
 

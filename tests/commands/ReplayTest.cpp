@@ -170,6 +170,35 @@ TEST_F(ReplayTest, EveryShippedLevelReplaysTheSamePlayForASeed) {
     }
 }
 
+// Less motion changes only the looks: each shipped level plays the same taps to the same board,
+// events and frame of settling, finale included, with the switch on and off.
+TEST_F(ReplayTest, LessMotionPlaysEveryShippedLevelTheSame) {
+    for (const auto& [folder, mode] : {std::pair{"v2", UiMode::Tests}, std::pair{"v", UiMode::Dev}}) {
+        for (const auto& path : ShippedLevels(folder)) {
+            auto play = [&, mode = mode](bool calm) {
+                ReplayOptions o;
+                o.LevelFile = path.string();
+                o.Mode = mode;
+                o.Seed = 11;
+                ReplaySession session(o, AppOptions{});
+                session.Engine().ReduceMotion = calm;
+                session.Start(session.ReadLevel(o.LevelFile), LevelNumberOfFile(o.LevelFile));
+                Json frames = Json::array();
+                EXPECT_TRUE(session.Settle(60)) << path;
+                for (int i = 0; i < 4 && session.End().empty(); ++i) {
+                    int x = 0, y = 0;
+                    if (!FindGroup(session.Snapshot()["field"], x, y)) break;
+                    session.Tap(x, y);
+                    EXPECT_TRUE(session.Settle(120)) << path;
+                    frames.push_back(session.Engine().FrameCount());
+                }
+                return Json{{"play", session.Snapshot()}, {"frames", frames}};
+            };
+            EXPECT_EQ(play(false), play(true)) << path;
+        }
+    }
+}
+
 TEST_F(ReplayTest, OutputHoldsTheBoardThePlayAndItsEvents) {
     ReplayOptions o;
     o.ConfigDir = SmallConfig();

@@ -185,7 +185,8 @@ struct Fit {
     std::string Measure;
 };
 
-Fit Measure(eng::sdl::TextRenderer& texts, const eng::Text& label, const std::string& value) {
+// `size`: the player's text size (the larger text setting sets every interface label larger).
+Fit Measure(eng::sdl::TextRenderer& texts, const eng::Text& label, const std::string& value, float size = 1) {
     eng::Text t;
     t.Value = value;
     t.FontSize = label.FontSize;
@@ -197,8 +198,9 @@ Fit Measure(eng::sdl::TextRenderer& texts, const eng::Text& label, const std::st
     const auto* rt = label.Owner()->GetComponent<eng::RectTransform>();
     const eng::Rect r = rt ? rt->LocalRect() : eng::Rect{};
     Fit fit;
-    const auto* out = texts.Render(t, label.FontSize, r.w, r.h);
+    const auto* out = texts.Render(t, label.FontSize * size, r.w, r.h);
     if (!out) return fit;
+    // Against the size the screen was designed in: larger text may shrink back to it, not below.
     fit.Scale = out->PixelSize / label.FontSize;
     // The outline's rim may reach past the box; the letters may not.
     const int w = out->Width - 2 * out->Outline, h = out->Height - 2 * out->Outline;
@@ -219,23 +221,26 @@ void ForEachText(eng::GameObject* obj, const std::function<void(eng::Text&)>& vi
 // the screen was designed.
 constexpr float kMinScale = 0.75f;
 
-// Every label of both presentations in Russian, shown or not, and the labels whose texts the
-// code puts together, with every text it may put there: none leaves its rectangle or has to
-// shrink until it no longer reads.
-TEST_F(ScreenshotTest, RussianLabelsFitTheirRectangles) {
+// Every label of both presentations in both languages at both text sizes, shown or not, and the
+// labels whose texts the code puts together, with every text it may put there: none leaves its
+// rectangle or has to shrink until it no longer reads.
+class LabelFit : public ScreenshotTest, public ::testing::WithParamInterface<std::tuple<const char*, float>> {};
+
+TEST_P(LabelFit, EveryLabelFitsItsRectangle) {
+    const auto [locale, size] = GetParam();
     for (const char* mode : {"tests", "prod"}) {
-        m2::ScreenshotOptions o = Options(0, "ru", mode);
+        m2::ScreenshotOptions o = Options(0, locale, mode);
         o.Width = 1080;
         o.Height = 1920;
         m2::ScreenshotSession s(o, _app);
         s.Start();
-        ASSERT_EQ(m2::Loc::Locale(), "ru");
+        ASSERT_EQ(m2::Loc::Locale(), locale);
         auto& texts = s.Output().Scene().Texts();
         m2::ui::UiHierarhy& ui = s.Game().Ui();
         int checked = 0;
         auto check = [&](const eng::Text& label, const std::string& value) {
             if (value.empty()) return;
-            const Fit fit = Measure(texts, label, value);
+            const Fit fit = Measure(texts, label, value, size);
             EXPECT_FALSE(fit.Overflows) << mode << " " << label.Owner()->Path() << ": " << fit.Measure;
             EXPECT_GE(fit.Scale, kMinScale) << mode << " " << label.Owner()->Path() << ": " << fit.Measure;
             ++checked;
@@ -266,6 +271,12 @@ TEST_F(ScreenshotTest, RussianLabelsFitTheirRectangles) {
     }
 }
 
+
+INSTANTIATE_TEST_SUITE_P(LocalesAndSizes, LabelFit,
+                         ::testing::Combine(::testing::Values("en", "ru"), ::testing::Values(1.0f, m2::Match2Game::kLargerText)),
+                         [](const auto& c) {
+                             return std::string(std::get<0>(c.param)) + (std::get<1>(c.param) > 1 ? "Larger" : "Normal");
+                         });
 // The command writes a picture of the asked size and refuses what it cannot do with exit code 2.
 TEST_F(ScreenshotTest, CommandWritesThePictureOrRefusesWithTheReason) {
     testsupport::TempDir dir;

@@ -202,6 +202,7 @@ void SceneRenderer::SetClip(const std::optional<PixelRect>& clip) {
 
 void SceneRenderer::Render(Engine& engine) {
     _stats = {};
+    _uiTextScale = engine.UiTextScale;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(_renderer, &w, &h);
     const Camera& cam = engine.MainCamera();
@@ -396,6 +397,14 @@ void SceneRenderer::DrawSprite(const SpriteRenderer& sr, const Space& space) {
     ++_stats.Sprites;
 }
 
+std::optional<Vec2> SceneRenderer::MeasureUiText(const Text& text, float boxWidth, float scale) {
+    if (scale <= 0) scale = 1;
+    const float size = text.Owner() ? text.GetEngine().UiTextScale : 1;
+    const TextRenderer::Rendered* r = _texts.Render(text, text.FontSize * size * scale, boxWidth * scale, 0);
+    if (!r) return std::nullopt;
+    return Vec2{r->Width / scale, r->Height / scale};
+}
+
 void SceneRenderer::DrawText(const Text& text, const Space& space) {
     if (text.Value.empty() || text.Tint.a <= 0) return;
     const GameObject* obj = text.Owner();
@@ -403,7 +412,7 @@ void SceneRenderer::DrawText(const Text& text, const Space& space) {
     if (std::abs(lossy.x) < 1e-4f || std::abs(lossy.y) < 1e-4f) return;
     float perUnit = space.OutputPerUnit();
     // Set at the label's resting size; a scale animation stretches the finished texture.
-    float px = (space.Ui ? text.FontSize : text.FontSize / 100) * perUnit;
+    float px = (space.Ui ? text.FontSize * _uiTextScale : text.FontSize / 100) * perUnit;
     const RectTransform* rt = obj->GetComponent<RectTransform>();
     Rect r = rt ? rt->LocalRect() : Rect{};
     const TextRenderer::Rendered* out = _texts.Render(text, px, r.w * perUnit, r.h * perUnit);

@@ -45,6 +45,10 @@ public:
     void DrawOverlay(const std::vector<std::string>& lines);
 
     const Letterbox& Viewport() const { return _box; }
+    // The size an interface label takes in canvas pixels, set by this renderer's text renderer at
+    // `scale` output pixels per canvas pixel and at the player's text size; none when it cannot
+    // be set (no font).
+    std::optional<Vec2> MeasureUiText(const Text& text, float boxWidth, float scale);
     const Stats& LastStats() const { return _stats; }
     TextureCache& Textures() { return _textures; }
     TextRenderer& Texts() { return _texts; }
@@ -75,6 +79,7 @@ private:
     TextRenderer _texts;
     Letterbox _box;
     Stats _stats;
+    float _uiTextScale = 1;  // the engine's, for the frame being drawn
     SDL_Texture* _batchTexture = nullptr;
     bool _batchBlend = true;
     std::vector<SDL_Vertex> _batchVertices;
