@@ -112,7 +112,8 @@ class LevelTableTest(unittest.TestCase):
         self.assertLess(table.index("## Chapter 1"), table.index("| 2 |"))
         self.assertLess(table.index("| 2 |"), table.index("## Chapter 2"))
         expected = {
-            1: ("7 × 7, 4 holes; 3 colours", "-", "12", "red 10"),
+            # The first level plays with endless moves whatever its file says (the economy's opening rule).
+            1: ("7 × 7, 4 holes; 3 colours", "-", "endless (12 in the file)", "red 10"),
             2: ("7 × 7; 4 colours", "box, colour box, rocket", "9", "box 3"),
             3: ("6 × 6; 4 colours", "bubble", "15", "bubble 2, blue 5"),
         }
@@ -126,7 +127,11 @@ class LevelTableTest(unittest.TestCase):
                 self.assertIn(f'src="levels/{n:04d}.png"', picture)
                 s = sim[n]
                 self.assertEqual(rate, f"{percent(s['winRate'])} ({percent(s['winRate95'][0])} – {percent(s['winRate95'][1])})")
-                self.assertEqual(best, "-" if s["movesLeftBest5"] is None else f"{s['movesLeftBest5']:.1f}")
+                if n == 1:
+                    self.assertGreater(s["movesLeftBest5"], 12)
+                    self.assertEqual(best, "endless")
+                else:
+                    self.assertEqual(best, "-" if s["movesLeftBest5"] is None else f"{s['movesLeftBest5']:.1f}")
 
     def test_pictures_are_the_starting_boards_at_the_cell_size(self):
         self.assertEqual(self.done.returncode, 0, self.done.stderr)

@@ -108,8 +108,15 @@ class Level:
         if data.get("SpecialTargets"):
             self.mechanics.append("counters")
 
-    def moves_text(self):
+    def moves_text(self, endless=False):
+        if endless:
+            return f"endless ({self.limit} in the file)"
         return str(self.limit) if self.restriction == "moves" else f"{self.restriction} {self.limit}"
+
+    def plays_endless(self, report):
+        """The opening levels' endless moves: the best plays end with more moves left than the file gives."""
+        best = report.get("movesLeftBest5")
+        return self.restriction == "moves" and best is not None and best > self.limit
 
     def board_text(self):
         text = f"{self.width} × {self.height}"
@@ -344,7 +351,10 @@ def draw_curve(levels, chapters, sim, out, plays, policy, png=None):
     rate = [100 * sim[n]["winRate"] for n in numbers]
     low = [100 * sim[n]["winRate95"][0] for n in numbers]
     high = [100 * sim[n]["winRate95"][1] for n in numbers]
-    best = [sim[n]["movesLeftBest5"] or 0 for n in numbers]
+    # A level played with endless moves has thousands left: it would flatten every other level's
+    # value, so it leaves a gap on that axis (the table says "endless").
+    endless = {l.number for l in levels if l.plays_endless(sim[l.number])}
+    best = [float("nan") if n in endless else (sim[n]["movesLeftBest5"] or 0) for n in numbers]
 
     fig, ax = plt.subplots(figsize=(max(8.0, 0.14 * len(numbers) + 4), 4.6))
     shade_chapters(ax, chapters, 101.5)
@@ -364,7 +374,12 @@ def draw_curve(levels, chapters, sim, out, plays, policy, png=None):
                label="moves left, best 5 % of plays")
     moves.set_ylabel("moves left over the best 5 % of plays", color="#7b4f9d")
     moves.tick_params(axis="y", colors="#7b4f9d")
-    moves.set_ylim(0, max(5, max(best) * 1.15))
+    finite = [b for b in best if b == b]
+    moves.set_ylim(0, max(5, max(finite, default=0) * 1.15))
+    if endless:
+        first, last = min(endless), max(endless)
+        span = f"level {first}" if first == last else f"levels {first}–{last}"
+        moves.text(first, max(5, max(finite, default=0) * 1.15) * 0.04, f"{span}: endless moves", fontsize=7, color="#7b4f9d")
 
     handles, labels = ax.get_legend_handles_labels()
     more, more_labels = moves.get_legend_handles_labels()
@@ -499,9 +514,11 @@ def write_table(args, levels, chapters, episode_count, sim, report, pictures, ou
                 picture = f'<img src="{rel}" width="{args.thumb}" alt="level {level.number}">'
             targets = ", ".join(f"{t} {c}" for t, c in level.targets)
             best = s["movesLeftBest5"]
+            endless = level.plays_endless(s)
+            left = "-" if best is None else "endless" if endless else f"{best:.1f}"
             lines.append(f"| {level.number} | {level.board_text()} | {picture} | {', '.join(level.mechanics) or '-'} | "
-                         f"{level.moves_text()} | {targets} | {percent(s['winRate'])} ({percent(s['winRate95'][0])} – "
-                         f"{percent(s['winRate95'][1])}) | {'-' if best is None else f'{best:.1f}'} |")
+                         f"{level.moves_text(endless)} | {targets} | {percent(s['winRate'])} ({percent(s['winRate95'][0])} – "
+                         f"{percent(s['winRate95'][1])}) | {left} |")
     md.write_text("\n".join(lines) + "\n", encoding="utf-8")
 
 
