@@ -9,8 +9,10 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ThreadInstance.h"
+#include "events/MetagameEventsSystem.h"
 #include "guides/GuideController.h"
 #include "match/BoardRig.h"
+#include "match/GameplayEventsHandler.h"
 #include "match/GameplayComponent.h"
 #include "match/TestTool.h"
 #include "meta/StarChest.h"
@@ -22,6 +24,7 @@
 #include "ui/UiBottom.h"
 #include "ui/UiChestOpening.h"
 #include "ui/UiConfirm.h"
+#include "ui/UiEventPopUps.h"
 #include "ui/UiFrontCanvas.h"
 #include "ui/UiGameplayBoosters.h"
 #include "ui/UiGameplayPause.h"
@@ -48,6 +51,9 @@ using Thread = eng::ThreadInstance<Match2Game>;
 }  // namespace
 
 Match2Game* Match2Game::Instance() { return Thread::Instance(); }
+
+MetagameEventsSystem& Match2Game::Events() const { return static_cast<MetagameEventsSystem&>(*MetaController.EventsSystem); }
+WinInRowController& Match2Game::WinInRow() const { return Events().WinInRow; }
 
 Match2Game* Match2Game::CreateScene(eng::Engine& engine, const GameSettings& settings) {
     const UiMode mode = settings.GetMode();
@@ -95,6 +101,8 @@ void Match2Game::OnDestroy() {
     if (_started) eng::Log::SetExceptionListener(nullptr);
     // The services answer through tasks and hooks of this engine: they go while it is whole.
     Bridges.reset();
+    // The handler watches this game's board, which goes with it.
+    std::erase_if(AddOns::List(), [](const auto& a) { return dynamic_cast<GameplayEventsHandler*>(a.get()) != nullptr; });
     if (Instance() == this) Thread::Reset();
     if (ui::UiHierarhy::Instance() == UiHierarhy) ui::UiHierarhy::Reset();
 }
@@ -127,6 +135,8 @@ eng::Task Match2Game::InitApp() {
 
     Init();
     _started = true;
+    // The daily challenges find the board's assemblies through it when the events run.
+    AddOns::List().push_back(std::make_shared<GameplayEventsHandler>(*Gameplay));
 
     eng::Log::Info("Match2Game: started, level index " + std::to_string(Config->Profile.LevelIndex) + ", " +
                    std::to_string(Config->Meta.ReleaseLevelsCount) + " levels released, presentation " +
@@ -190,13 +200,13 @@ void Match2Game::InitMeta() {
         ui.UiChestOpen->SetBg(ep.Bg);
     };
     episodes.CbShowEpisodeOpen = [&ui](const EpisodeInfo& ep, const std::string& text) { return ui.EpisodeOpen->ShowEpisode(text, ep.Story); };
+    MetaController.EventsSystem = std::make_unique<MetagameEventsSystem>(*Config, ui, *this, *this);
+    WinInRowController& streak = WinInRow();
+    streak.CbUpdateWinInRowCount = [&ui](int count) { ui.MainScreen->UpdateWinInRowCount(count); };
+    streak.CbUpdateWinInRowText = [&ui](const std::string& time) { ui.MainScreen->UpdateWinInRowText(time); };
+    streak.CbUpdateWinInRowActivity = [&ui](bool active) { ui.MainScreen->UpdateWinInRowActivity(active); };
+    streak.CbIsOnMainScreen = [this] { return ScreenFsm.Is(ScreenStateEnum::MAIN); };
     MetaController.Init(*Config, *this);
-
-    WinInRow.CbUpdateWinInRowCount = [&ui](int count) { ui.MainScreen->UpdateWinInRowCount(count); };
-    WinInRow.CbUpdateWinInRowText = [&ui](const std::string& time) { ui.MainScreen->UpdateWinInRowText(time); };
-    WinInRow.CbUpdateWinInRowActivity = [&ui](bool active) { ui.MainScreen->UpdateWinInRowActivity(active); };
-    WinInRow.CbIsOnMainScreen = [this] { return ScreenFsm.Is(ScreenStateEnum::MAIN); };
-    WinInRow.Init(*Config, *this);
 }
 
 void Match2Game::InitScreens() {
@@ -270,7 +280,7 @@ void Match2Game::Subscribe() {
     ui.Main->CbNodeClick = [this](int level) {
         if (level == Config->Profile.LevelIndex + 1) OnPrelevelClick();
     };
-    ui.MainScreen->WinInRowBtn->OnClick([this] { Co(UiHierarhy->WinInRow->ShowCount(WinInRow.WinsInRow())); });
+    ui.MainScreen->WinInRowBtn->OnClick([this] { Co(UiHierarhy->WinInRow->ShowCount(WinInRow().WinsInRow())); });
     ui.Top->AddHeartsBtn->OnClick([this] {
         if (Mode() == UiMode::Tests) UiHierarhy->Bottom->Click(ui::UiBottom::kShop);
         else Co(ShowNoMoHeartsByTopClick());
@@ -404,6 +414,7 @@ void Match2Game::OnMainEnterOnGameStart() {
     ScreenFsm.ToScreen(&ScreenFsm.MAIN);
     UiHierarhy->Bottom->Owner()->SetActive(true);
     SoundManager::Instance()->PlayMusic(SoundManager::Instance()->map_music);
+    Events().OnGameInitialEnter();
 }
 
 void Match2Game::OnMainEnter() {
@@ -454,7 +465,7 @@ void Match2Game::OpenStarChest() {
         };
         Co(show(this, opening.Rewards));
     } else {
-        Co(UiHierarhy->StarsChallange->ShowStars(opening.ChestStars, opening.MaxChestStars));
+        Co(UiHierarhy->StarsChallange->Show(opening.ChestStars, opening.MaxChestStars));
     }
     UiHierarhy->MainScreen->RedrawChest();
 }

@@ -15,7 +15,6 @@
 #include "engine/Input.h"
 #include "engine/Task.h"
 #include "meta/MetaController.h"
-#include "meta/WinInRowController.h"
 
 namespace eng {
 class Camera;
@@ -34,6 +33,8 @@ class GameplayScreenBridge;
 class GuideController;
 class LevelData;
 class LevelMeta;
+class MetagameEventsSystem;
+class WinInRowController;
 class MouseController;
 class MoveHint;
 class ServiceBridges;
@@ -76,8 +77,9 @@ public:
     std::unique_ptr<EditorFieldController> Editor;
     std::unique_ptr<EditorLevelsListController> LevelsListEditor;
     m2::MetaController MetaController;
-    // The win streak runs beside the hearts from start-up on.
-    WinInRowController WinInRow;
+    // The live events of the meta controller, the win streak among them.
+    MetagameEventsSystem& Events() const;
+    WinInRowController& WinInRow() const;
     // The store, advertisements, analytics and the other outside services.
     std::unique_ptr<ServiceBridges> Bridges;
 

@@ -9,6 +9,7 @@
 #include "guides/GuideController.h"
 #include "match/GameplayComponent.h"
 #include "match/GameplayFieldController.h"
+#include "meta/WinInRowController.h"
 #include "presentation/SoundManager.h"
 #include "services/Analytics.h"
 #include "ui/UiBottom.h"
@@ -93,7 +94,7 @@ eng::Task Match2Game::OnLevelWin() {
     // A play from the editor spent no heart and is no step of the player's streak.
     if (!IsInEditor) {
         MetaController.Hearts.OnWinRestoreHeart();
-        WinInRow.OnWin();
+        WinInRow().OnWin();
     }
     Config->SaveProfile();
     sm->ChangeMusic(sm->WinJungle, true);
@@ -128,7 +129,7 @@ eng::Task Match2Game::FromLevelCompleteToMain() {
     ui::UiHierarhy& ui = *UiHierarhy;
     _playDisabled = true;
     Config->SetLevelIndex(Config->Profile.LevelIndex + 1, Config->Meta.ReleaseLevelsCount);
-    WinInRow.TryUnlockByLevel();
+    WinInRow().TryUnlockByLevel();
     const int stars = _lastStars;
     const int chestBefore = Config->Profile.ChestStars;
     Config->AddChestStars(stars);
@@ -168,7 +169,7 @@ eng::Task Match2Game::OnLevelFail() {
     if (offers.empty()) {
         // A configuration without offers goes straight to the replay pop-up.
         Analytics::LevelComplete(Config->Profile.LevelIndex + 1, false, Gameplay->LevelData.get());
-        if (!IsInEditor) WinInRow.OnFail();
+        if (!IsInEditor) WinInRow().OnFail();
         Config->SaveProfile();
         _levelEnding = false;
         LockGameplay(false);
@@ -186,7 +187,7 @@ eng::Task Match2Game::OnLevelFailImpl(ResourcesLot lot) {
     ui::UiHierarhy& ui = *UiHierarhy;
     auto* sm = SoundManager::Instance();
     auto* dialog = ui.LevelFail;
-    co_await dialog->ShowCost(lot.Cost, WinInRow.HasBoosters());
+    co_await dialog->ShowCost(lot.Cost, WinInRow().HasBoosters());
     LevelData& level = *Gameplay->LevelData;
     auto resume = [&](int moves) {
         sm->ChangeMusic(sm->gameplay_music, false);
@@ -209,7 +210,7 @@ eng::Task Match2Game::OnLevelFailImpl(ResourcesLot lot) {
     if (dialog->WasCancel) {
         sm->ChangeMusic(sm->map_music, false);
         Analytics::LevelComplete(Config->Profile.LevelIndex + 1, false, &level);
-        if (!IsInEditor) WinInRow.OnFail();
+        if (!IsInEditor) WinInRow().OnFail();
         Config->SaveProfile();
         _levelEnding = false;
         if (IsInEditor) OnLevelFailExit();

@@ -15,6 +15,7 @@
 #include "match/GameplayComponent.h"
 #include "match/GameplayFieldController.h"
 #include "match/MoveHint.h"
+#include "meta/WinInRowController.h"
 #include "presentation/Loc.h"
 #include "presentation/SoundChannelsMap.h"
 #include "presentation/SoundManager.h"
@@ -189,7 +190,7 @@ void Match2Game::AddBoostersToGameplay(Selection selection) {
 }
 
 void Match2Game::AddWinInRowRewardToGameplay() {
-    for (const Resource& r : WinInRow.StartBombs())
+    for (const Resource& r : WinInRow().StartBombs())
         for (int i = 0; i < r.Count; ++i) Gameplay->AddBomb(r.Id);
 }
 
@@ -380,7 +381,7 @@ void Match2Game::GameplayPauseShow() {
 void Match2Game::GameplayPauseExit() {
     EndBoosterAim();
     Analytics::LevelComplete(Config->Profile.LevelIndex + 1, false, Gameplay->LevelData.get());
-    if (!IsInEditor) WinInRow.OnFail();
+    if (!IsInEditor) WinInRow().OnFail();
     Config->SaveProfile();
     UiHierarhy->GameplayPause->Hide();
     _levelRunning = false;

@@ -82,6 +82,7 @@ void MetaFields(R& v, V&& f) {
     f("TimeChestEvent", v.TimeChestEvent);
     f("FirstOfferEvent", v.FirstOfferEvent);
     f("SpecialOfferEvent", v.SpecialOfferEvent);
+    f("DailyChallenges", v.DailyChallenges);
 }
 
 }  // namespace

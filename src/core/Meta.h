@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DailyChallengeMeta.h"
 #include "core/EventActivityMeta.h"
 #include "core/Json.h"
 #include "core/Resource.h"
@@ -84,6 +85,7 @@ public:
     std::optional<TimeChestMeta> TimeChestEvent;
     std::optional<FirstOfferEventMeta> FirstOfferEvent;
     std::optional<FirstOfferEventMeta> SpecialOfferEvent;
+    std::optional<DailyChallengesMeta> DailyChallenges;
 
     // The coin price of a single booster: the first lot of ResourceBuy with that id; raises
     // "lot Id not found : <id>" when there is none.

@@ -1,6 +1,7 @@
 #include "engine/Clock.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace eng {
 
@@ -20,6 +21,14 @@ void UtcClock::Move(int64_t seconds) {
 }
 
 void UtcClock::Unfreeze() { _frozen = false; }
+
+int64_t UtcClock::LocalOffsetSeconds(TimePoint t) const {
+    if (_hasLocalOffset) return _localOffset;
+    const std::time_t raw = static_cast<std::time_t>(t.time_since_epoch().count());
+    std::tm local{};
+    if (!localtime_r(&raw, &local)) return 0;
+    return local.tm_gmtoff;
+}
 
 std::string UtcClock::ToIso(TimePoint t) {
     using namespace std::chrono;

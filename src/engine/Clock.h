@@ -22,6 +22,14 @@ public:
     void Unfreeze();
     bool Frozen() const { return _frozen; }
 
+    // The device's offset from UTC at t in seconds (its time zone): the one set, else the
+    // system's. Only calendar anchors read it ("midnight on the device's date").
+    int64_t LocalOffsetSeconds(TimePoint t) const;
+    void SetLocalOffset(int64_t seconds) {
+        _localOffset = seconds;
+        _hasLocalOffset = true;
+    }
+
     // "2026-12-23T13:05:00Z"; Parse returns false on an unreadable text.
     static std::string ToIso(TimePoint t);
     static bool ParseIso(const std::string& text, TimePoint& out);
@@ -30,6 +38,8 @@ private:
     bool _frozen = false;
     TimePoint _fixed{};
     std::chrono::seconds _offset{0};
+    bool _hasLocalOffset = false;
+    int64_t _localOffset = 0;
 };
 
 }  // namespace eng

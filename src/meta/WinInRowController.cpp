@@ -88,7 +88,7 @@ void WinInRowController::OnFail() {
 }
 
 void WinInRowController::TryUnlockByLevel() {
-    if (Config->Profile.LevelIndex == MinLevelIndex) UpdateUI();
+    if (Config && Config->Profile.LevelIndex == MinLevelIndex) UpdateUI();
 }
 
 void WinInRowController::UpdateCount() {

@@ -151,6 +151,9 @@ std::vector<FxDef> MakeEffects() {
     FxDef onStar = Make("uiOnStar", {{Own("uiOnStar"), kWhite, 0.2f, 1.5f, 0.6f, 0, 0, 0, 90}}, {Stars(kGold, 10, 3)}, 0.8f);
     onStar.Layer = "over_gui";
     onStar.ByEvent = true;
+    onStar.Label = true;
+    onStar.DestroyDelay = 1.4f;
+    onStar.DismissDelay = 1.1f;
     v.push_back(onStar);
     // The game gives the burst the exploding piece's sprite before it plays on the next frame.
     v.push_back(Make("ChipExplosion", {}, {{Own("ChipExplosion"), kWhite, 10, 5, 0.5f, 0.25f, -6}}, 0.8f));

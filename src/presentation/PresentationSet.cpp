@@ -12,6 +12,7 @@
 #include "presentation/ImageMap.h"
 #include "presentation/Images.h"
 #include "presentation/Loc.h"
+#include "presentation/LocText.h"
 #include "presentation/PieceView.h"
 #include "presentation/Prefabs.h"
 #include "presentation/SoundChannelsMap.h"
@@ -51,33 +52,53 @@ eng::GameObject* BuildBorder(eng::Engine& e, eng::GameObject* parent, const std:
     return root;
 }
 
-// An event icon for the map's side panels: the events' own component finds its parts by name.
+// An event icon for the map's side panels: the events' own component finds its parts by name
+// and makes "Btn" its button. "Ready" and "ReadyTag" show while a reward waits, "Timer" while it
+// does not.
 eng::GameObject* BuildEventIcon(eng::Engine& e, eng::GameObject* parent, const std::string& id) {
     eng::GameObject* root = e.CreateObject(id, parent);
-    root->AddComponent<eng::RectTransform>()->SizeDelta = {180, 180};
-    auto part = [&](const char* name, eng::Vec2 pos, eng::Vec2 size) {
-        eng::GameObject* o = e.CreateObject(name, root);
+    root->AddComponent<eng::RectTransform>()->SizeDelta = {180, 200};
+    auto part = [&](const char* name, eng::GameObject* under, eng::Vec2 pos, eng::Vec2 size) {
+        eng::GameObject* o = e.CreateObject(name, under);
         auto* rt = o->AddComponent<eng::RectTransform>();
         rt->Set({0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
         return o;
     };
-    eng::GameObject* btn = part("Btn", {0, 0}, {180, 180});
-    auto* frame = btn->AddComponent<eng::SpriteRenderer>();
-    SetSpriteByName(*frame, "panel_light");
-    frame->RaycastTarget = true;
-    btn->AddComponent<eng::Button>();
-    auto* icon = part("Icon", {0, 10}, {140, 140})->AddComponent<eng::SpriteRenderer>();
-    SetSpriteByName(*icon, "event_" + id);
-    icon->SortingOrder = 1;
-    auto* counter = part("Counter", {60, 60}, {70, 50})->AddComponent<eng::Text>();
-    counter->FontSize = 32;
-    counter->Bold = true;
-    counter->Outline = {0, 0, 0, 1};
-    counter->SortingOrder = 2;
-    auto* timer = part("Timer", {0, -75}, {180, 44})->AddComponent<eng::Text>();
-    timer->FontSize = 28;
-    timer->Outline = {0, 0, 0, 1};
-    timer->SortingOrder = 2;
+    auto image = [&](eng::GameObject* o, const std::string& sprite, int order) {
+        auto* r = o->AddComponent<eng::SpriteRenderer>();
+        SetSpriteByName(*r, sprite);
+        r->SortingOrder = order;
+        return r;
+    };
+    auto text = [&](eng::GameObject* o, float size, eng::Color tint) {
+        auto* t = o->AddComponent<eng::Text>();
+        t->FontSize = size;
+        t->Bold = true;
+        t->Tint = tint;
+        t->Outline = {0, 0, 0, 1};
+        t->SortingOrder = 4;
+        return t;
+    };
+    eng::GameObject* ready = part("Ready", root, {0, 10}, {200, 200});
+    auto* glow = image(ready, "panel_light", 0);
+    glow->Tint = {1, 0.85f, 0.3f, 0.85f};
+    eng::GameObject* btn = part("Btn", root, {0, 10}, {170, 170});
+    image(btn, "panel_light", 1)->RaycastTarget = true;
+    image(part("Icon", btn, {0, 0}, {140, 140}), "event_" + id, 2);
+    eng::GameObject* badge = part("Badge", root, {62, 72}, {76, 52});
+    image(badge, "panel_dark", 3);
+    text(part("Counter", badge, {0, 0}, {70, 46}), 30, eng::Color::White());
+    eng::GameObject* tag = part("ReadyTag", root, {0, -82}, {170, 48});
+    image(tag, "panel_dark", 3);
+    image(part("Check", tag, {-58, 0}, {40, 40}), "check", 4);
+    eng::GameObject* label = part("Label", tag, {18, 0}, {118, 44});
+    text(label, 28, {0.6f, 1, 0.45f, 1});
+    label->AddComponent<LocText>()->Id = "event.ready";
+    eng::GameObject* timerBg = part("Timer", root, {0, -82}, {170, 48});
+    image(timerBg, "panel_dark", 3);
+    text(part("Text", timerBg, {0, 0}, {160, 44}), 28, eng::Color::White());
+    ready->SetActive(false);
+    tag->SetActive(false);
     return root;
 }
 
@@ -209,7 +230,8 @@ std::vector<std::string> PresentationSet::SpriteNames() {
     }
     names.insert("block_counter");
     for (const auto& n : BorderNames()) names.insert("border_" + n);
-    names.insert("panel_light");
+    // The event icons' frame, plates and ready mark.
+    names.insert({"panel_light", "panel_dark", "check"});
     for (const auto& id : EventIconIds()) names.insert("event_" + id);
     for (const auto& id : ImageMapIds()) names.insert("icon_" + id);
     return {names.begin(), names.end()};

@@ -105,6 +105,21 @@ eng::GameObject* BuildFx(eng::Engine& e, eng::GameObject* parent, const FxDef& d
         });
     }
 
+    if (def.Label) {
+        eng::GameObject* o = e.CreateObject("Text", root);
+        o->LocalPosition = {0, 0.15f, 0};
+        auto* t = o->AddComponent<eng::Text>();
+        t->FontSize = 80;
+        t->Bold = true;
+        t->Tint = {1, 0.9f, 0.3f, 1};
+        t->Outline = {0.3f, 0.12f, 0, 1};
+        t->SortingLayerId = layer;
+        t->SortingOrder = def.Order + 10;
+        o->LocalScale = eng::Vec3::One() * 0.4f;
+        e.Tweens().Scale(o, 1.0f, 0.35f).SetEase(eng::Ease::OutBack);
+        e.Tweens().LocalMoveY(o, 0.75f, def.DestroyDelay).SetEase(eng::Ease::OutQuad);
+    }
+
     std::vector<eng::Handle<eng::ParticleBurst>> bursts;
     for (const FxBurst& b : seen.Bursts) {
         eng::GameObject* o = e.CreateObject("burst", root);

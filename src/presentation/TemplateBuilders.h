@@ -51,6 +51,8 @@ struct FxDef {
     bool Skeleton = false;
     std::vector<std::pair<float, std::string>> SkeletonEvents{};
     std::vector<std::string> Skins{};
+    // A text child "Text" that the game writes into (the "+3" of a credited challenge).
+    bool Label = false;
     // A throttled sound played each time the effect is shown (empty: none).
     std::string Channel{};
     std::vector<std::string> ChannelClips{};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "presentation/LocText.h"
 #include "ui/UiShopScreen.h"
 #include "ui/UiWidgets.h"
 
@@ -13,7 +14,8 @@ void UiChestOpening::Build(const std::string& titleKey) {
     // The chapter's picture behind the window, under the dim's shade.
     Bg = MakeImage(Owner(), "Bg", RectSpec::Fill(), "episode_bg_1");
     Bg->Owner()->SetAsFirstSibling();
-    BuildHeader(titleKey);
+    _titleKey = titleKey;
+    Title = BuildHeader(titleKey);
     Glow = MakeImage(Panel, "Glow", RectSpec::At(anchor::Top, {0, -360}, {620, 620}), "chest_glow");
     Glow->Owner()->SetActive(false);
     Glow->Owner()->SetAsFirstSibling();  // under the title band
@@ -78,6 +80,15 @@ void UiChestOpening::Open() {
 
 eng::Task UiChestOpening::ShowRewards(const std::vector<Resource>& rewards, const std::string& kind) {
     Kind = kind;
+    // An event's reward chest ("Money") says it is a reward, not the star chest.
+    if (auto* loc = Title->Owner()->GetComponent<LocText>()) {
+        const std::string key = kind == "Money" && _titleKey == "chest.title" ? "chest.reward_title" : _titleKey;
+        if (loc->Id != key) {
+            loc->Id = key;
+            loc->Updated = false;
+            loc->SetText();
+        }
+    }
     for (eng::GameObject* c : std::vector<eng::GameObject*>(Rewards->Children())) c->Destroy();
     // Closed again for this showing.
     SetImage(Chest, kClosed);

@@ -24,12 +24,14 @@ public:
     eng::GameObject* Rewards = nullptr;
     UiButton* CollectBtn = nullptr;
     std::string Kind;
+    eng::Text* Title = nullptr;
 
     void Build(const std::string& titleKey);
     void SetBg(const std::string& sprite);
     eng::Task ShowRewards(const std::vector<Resource>& rewards, const std::string& kind);
 
 private:
+    std::string _titleKey;
     eng::Task Reveal(std::vector<Resource> rewards);
     // The lid flies open with a burst of light and sparkles.
     void Open();

@@ -7,6 +7,7 @@
 #include "ui/UiBottom.h"
 #include "ui/UiChestOpening.h"
 #include "ui/UiConfirm.h"
+#include "ui/UiEventPopUps.h"
 #include "ui/UiFrontCanvas.h"
 #include "ui/UiGameplayBoosters.h"
 #include "ui/UiGameplayPause.h"
@@ -111,8 +112,18 @@ void UiHierarhy::Build() {
     UiChestOpen->Build("chest.title");
     IAP_ChestOpen = Screen<UiChestOpening>(Canvas, "IAP_ChestOpen");
     IAP_ChestOpen->Build("chest.purchase_title");
-    StarsChallange = Screen<ui::UiStarsChallange>(Canvas, "StarsChallange");
+    StarsChallange = Screen<StarsChallangePopUp>(Canvas, "StarsChallange");
     StarsChallange->Build();
+    LevelUpChallange = Screen<LevelUpChallangePopUp>(Canvas, "LevelUpChallange");
+    LevelUpChallange->Build();
+    FirstOffer = Screen<SpecialOfferPopUp>(Canvas, "FirstOffer");
+    FirstOffer->Build("offer.first_title", "event_firstOffer");
+    SpecialOffer = Screen<SpecialOfferPopUp>(Canvas, "SpecialOffer");
+    SpecialOffer->Build("offer.special_title", "event_specialOffer");
+    ChallangeProgress = Screen<ui::ChallangeProgress>(Canvas, "ChallangeProgress");
+    ChallangeProgress->Build();
+    ChallangeComplete = Screen<ui::ChallangeComplete>(Canvas, "ChallangeComplete");
+    ChallangeComplete->Build();
     WinInRow = Screen<UiWinInRowPopUp>(Canvas, "WinInRow");
     WinInRow->Build();
     EpisodeOpen = Screen<ui::UiEpisodeOpen>(Canvas, "EpisodeOpen");
@@ -138,7 +149,8 @@ void UiHierarhy::Build() {
 
     for (UiPopUp* p : std::initializer_list<UiPopUp*>{PreLevel, ReplayLevel, LevelCompleteCongrats, LevelCompleteCongratsTr, LevelFail,
                                                        GameplayPause, GameplayShop, BoosterBuy, NotEnough, NoMoreHearts, UiChestOpen,
-                                                       IAP_ChestOpen, StarsChallange, WinInRow, EpisodeOpen, ComingSoon, QuitConfirm,
+                                                       IAP_ChestOpen, StarsChallange, LevelUpChallange, FirstOffer, SpecialOffer,
+                                                       ChallangeProgress, ChallangeComplete, WinInRow, EpisodeOpen, ComingSoon, QuitConfirm,
                                                        ResetConfirm, ErrorPopUp})
         p->HideInstant();
     if (LevelComplete) LevelComplete->HideInstant();

@@ -26,6 +26,10 @@ class UiGameplayPause;
 class UiGameplayShop;
 class UiIapLoader;
 class UiBoosterBuy;
+class ChallangeComplete;
+class ChallangeProgress;
+class LevelUpChallangePopUp;
+class SpecialOfferPopUp;
 class UiLevelComplete;
 class UiLevelCompleteCongrats;
 class UiLevelCompleteNew;
@@ -40,7 +44,7 @@ class UiQuitConfirm;
 class UiResourceEmitter;
 class UiSettingsScreen;
 class UiShopScreen;
-class UiStarsChallange;
+class StarsChallangePopUp;
 class UiTop;
 class UiWinInRowPopUp;
 
@@ -86,7 +90,13 @@ public:
     // Over everything while a store purchase runs.
     UiIapLoader* IAPLoader = nullptr;
 
-    UiStarsChallange* StarsChallange = nullptr;
+    StarsChallangePopUp* StarsChallange = nullptr;
+    // The live events' pop-ups.
+    LevelUpChallangePopUp* LevelUpChallange = nullptr;
+    SpecialOfferPopUp* FirstOffer = nullptr;
+    SpecialOfferPopUp* SpecialOffer = nullptr;
+    ui::ChallangeProgress* ChallangeProgress = nullptr;
+    ui::ChallangeComplete* ChallangeComplete = nullptr;
     UiWinInRowPopUp* WinInRow = nullptr;
     UiEpisodeOpen* EpisodeOpen = nullptr;
 

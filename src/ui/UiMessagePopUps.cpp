@@ -41,23 +41,6 @@ eng::Task UiEpisodeOpen::ShowEpisode(const std::string& text, const std::string&
     co_await ShowAndWait();
 }
 
-void UiStarsChallange::Build() {
-    BuildFrame({860, 900});
-    BuildHeader("stars.title");
-    MakeImage(Panel, "Chest", RectSpec::At(anchor::Top, {0, -300}, {220, 220}), "chest_stars");
-    auto* bar = MakeImage(Panel, "Bar", RectSpec::At(anchor::Top, {0, -480}, {640, 80}), "bar_bg", true);
-    Fill = MakeImage(bar->Owner(), "Fill", RectSpec::Fill(6), "bar_fill_gold", true);
-    Counter = MakeText(bar->Owner(), "Text", RectSpec::Fill(4), {}, TextStyle::Bright(style::Body));
-    MakeLocText(Panel, "Info", RectSpec::At(anchor::Top, {0, -620}, {760, 120}), "starsEvent.info", TextStyle::Dark(style::Body).Wrapped());
-    MakeButton(Panel, "OkBtn", RectSpec::At(anchor::Bottom, {0, 100}, {400, 130}), "button_green", "episode.ok")->OnClick([this] { CloseOk(); });
-}
-
-eng::Task UiStarsChallange::ShowStars(int stars, int maxStars) {
-    Counter->Value = std::to_string(stars) + "/" + std::to_string(maxStars);
-    Fill->FillAmount = maxStars > 0 ? std::clamp(static_cast<float>(stars) / maxStars, 0.0f, 1.0f) : 0;
-    co_await ShowAndWait();
-}
-
 void UiWinInRowPopUp::Build() {
     BuildFrame({860, 900});
     BuildHeader("streak.title");

@@ -29,16 +29,6 @@ public:
     eng::Task ShowEpisode(const std::string& text, const std::string& story);
 };
 
-// The star chest before it is full: the stars collected towards it.
-class UiStarsChallange : public UiDialog {
-public:
-    eng::Text* Counter = nullptr;
-    eng::SpriteRenderer* Fill = nullptr;
-
-    void Build();
-    eng::Task ShowStars(int stars, int maxStars);
-};
-
 // The win streak: the picture of the current streak length; it changes nothing.
 class UiWinInRowPopUp : public UiDialog {
 public:

@@ -4,6 +4,7 @@
 #include "core/LevelData.h"
 #include "engine/Engine.h"
 #include "match/GameplayFieldController.h"
+#include "meta/WinInRowController.h"
 #include "presentation/Loc.h"
 #include "services/Services.h"
 #include "ui/UiButton.h"
@@ -317,7 +318,7 @@ TEST_F(FlowTest, AShortPurseAtTheHeartsRefillShowsTheHintThenTheShopWhereCoinsPa
 TEST_F(FlowTest, ADeclinedFailLosesTheStreakAndOpensTheReplayPopUp) {
     WriteProfile(StreakProfile(20, 2));
     StartGame(Settings(UiMode::Tests));
-    ASSERT_TRUE(Game().WinInRow.HasBoosters());
+    ASSERT_TRUE(Game().WinInRow().HasBoosters());
     Click("MainScreen/PlayBtn");
     RunUntil([&] { return Game().LevelRunning(); }, 3, "the level to start");
     WaitForBoard();

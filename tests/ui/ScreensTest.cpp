@@ -17,6 +17,7 @@
 #include "ui/UiShopScreen.h"
 #include "ui/UiTop.h"
 #include "ui/UiConfirm.h"
+#include "ui/UiEventPopUps.h"
 #include "ui/UiGameplayBoosters.h"
 #include "ui/UiGameplayScreen.h"
 #include "ui/UiGroupAlpha.h"
@@ -43,7 +44,9 @@ TEST_F(ScreensTest, EveryFieldIsReachedByItsNameFromTheCanvas) {
         {"LevelCompleteCongratsTr", ui->LevelCompleteCongratsTr}, {"LevelFail", ui->LevelFail}, {"GameplayPause", ui->GameplayPause},
         {"GameplayShop", ui->GameplayShop}, {"BoosterBuy", ui->BoosterBuy}, {"NotEnough", ui->NotEnough},
         {"NoMoreHearts", ui->NoMoreHearts}, {"UiChestOpen", ui->UiChestOpen}, {"IAP_ChestOpen", ui->IAP_ChestOpen},
-        {"ResourceEmitter", ui->ResourceEmitter}, {"StarsChallange", ui->StarsChallange}, {"WinInRow", ui->WinInRow},
+        {"ResourceEmitter", ui->ResourceEmitter}, {"StarsChallange", ui->StarsChallange}, {"LevelUpChallange", ui->LevelUpChallange},
+        {"FirstOffer", ui->FirstOffer}, {"SpecialOffer", ui->SpecialOffer}, {"ChallangeProgress", ui->ChallangeProgress},
+        {"ChallangeComplete", ui->ChallangeComplete}, {"WinInRow", ui->WinInRow},
         {"EpisodeOpen", ui->EpisodeOpen}, {"ComingSoon", ui->ComingSoon}, {"QuitConfirm", ui->QuitConfirm},
         {"ErrorPopUp", ui->ErrorPopUp}, {"MainPreloader", ui->MainPreloader}, {"MainScreen/EditorBtn", ui->EditorBtn},
         {"ComingSoon/Panel/OkBtn", ui->ComingSoonBtn}, {"GameplayScreen", ui->GameplayScreen},
