@@ -12,6 +12,18 @@
 #include "ui/UiLayout.h"
 
 namespace m2 {
+namespace {
+// An effect of the map by the name the challenge list gives: the named effects, or those the
+// game uses by field ("rocketCompilation", "uiOnStar").
+ViewTemplate Effect(const std::string& name) {
+    ViewTemplate fx = FxMap::Get(name);
+    if (fx) return fx;
+    if (const FxMap* map = FxMap::Instance())
+        for (const auto& [field, slot] : FxMap::FieldSlots())
+            if (name == field) return map->*slot;
+    return {};
+}
+}  // namespace
 
 DailyChallageSystem::~DailyChallageSystem() {
     if (_handler && AddOns::Find<GameplayEventsHandler>() == _handler) _handler->CbAssembly = nullptr;
@@ -99,7 +111,7 @@ void DailyChallageSystem::OnBombAssembly(BombType type, eng::Vec3 position) {
 
 eng::Task DailyChallageSystem::DelayedAssemblyFx(std::string fx, eng::Vec3 position) {
     co_await eng::Wait(kDelay);
-    FxMap::CreateSilent(fx, position, nullptr);
+    FxMap::CreateSilent(Effect(fx), position, nullptr);
 }
 
 eng::Task DailyChallageSystem::OnLevelUp() {
@@ -129,13 +141,14 @@ eng::Task DailyChallageSystem::OnGameEnd() {
 
     eng::GameObject* at = Icon ? Icon->Owner() : _ctx->LeftPanel();
     const eng::Vec3 world = UiGameplayScreen::CanvasToWorld(ui::CanvasCenter(at), _ctx->Routiner->GetEngine().MainCamera());
-    if (eng::GameObject* fx = FxMap::CreateSilent(Challenges.ActiveMeta->FxOnWin, world, nullptr)) {
+    if (eng::GameObject* fx = FxMap::CreateSilent(Effect(Challenges.ActiveMeta->FxOnWin), world, nullptr)) {
         if (eng::GameObject* label = fx->Find("Text"))
             if (auto* text = label->GetComponent<eng::Text>()) text->Value = "+" + std::to_string(n);
         if (auto* mono = fx->GetComponent<FxMono>()) co_await mono->WaitDismiss();
     }
     _dontRedraw = false;
-    RedrawOnEverySecond();
+    // Redrawn with the countdown of now: a done challenge's stops at once.
+    OnEverySecond(_ctx->Clock->Now());
     if (Challenges.TasksDone()) _ctx->Co(ShowComplete());
 }
 

@@ -22,15 +22,17 @@ struct Turn {
     Turn& operator=(const Turn&) = delete;
 };
 
-eng::Task RunInTurn(std::shared_ptr<bool> busy, eng::Task popUp) {
-    auto free = [busy] { return !*busy; };
+eng::Task RunInTurn(std::shared_ptr<bool> busy, eng::Handle<ui::UiMainScreen> map, eng::Task popUp) {
+    // The events' pop-ups belong to the map: one waiting while a level is played shows on the
+    // way back.
+    auto free = [busy, map] { return !*busy && map && map->Owner()->ActiveInHierarchy(); };
     co_await eng::Until(free);
     Turn turn(busy);
     co_await std::move(popUp);
 }
 }  // namespace
 
-eng::Task EventsContext::InTurn(eng::Task popUp) const { return RunInTurn(_popUpBusy, std::move(popUp)); }
+eng::Task EventsContext::InTurn(eng::Task popUp) const { return RunInTurn(_popUpBusy, Ui->MainScreen, std::move(popUp)); }
 
 eng::Task EventsContext::ShowChest(std::vector<Resource> rewards, bool purchase) const {
     ui::UiChestOpening* chest = purchase && Ui->IAP_ChestOpen ? Ui->IAP_ChestOpen : Ui->UiChestOpen;

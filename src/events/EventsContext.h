@@ -42,8 +42,9 @@ struct EventsContext {
     // The map's event panels.
     eng::GameObject* LeftPanel() const;
     eng::GameObject* RightPanel() const;
-    // Runs a pop-up of the events after the one already open: the offers, the challenge's
-    // pop-ups and the chests of one map entry come one after another, never over each other.
+    // Runs a pop-up of the events after the one already open, while the map is on screen: the
+    // offers, the challenge's pop-ups and the chests of one map entry come one after another,
+    // never over each other or over a level.
     eng::Task InTurn(eng::Task popUp) const;
     bool PopUpOpen() const { return *_popUpBusy; }
 
