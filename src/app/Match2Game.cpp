@@ -201,6 +201,7 @@ void Match2Game::InitMeta() {
     };
     episodes.CbShowEpisodeOpen = [&ui](const EpisodeInfo& ep, const std::string& text) { return ui.EpisodeOpen->ShowEpisode(text, ep.Story); };
     MetaController.EventsSystem = std::make_unique<MetagameEventsSystem>(*Config, ui, *this, *this);
+    Events().Context.Iap = Bridges->Iap.get();
     WinInRowController& streak = WinInRow();
     streak.CbUpdateWinInRowCount = [&ui](int count) { ui.MainScreen->UpdateWinInRowCount(count); };
     streak.CbUpdateWinInRowText = [&ui](const std::string& time) { ui.MainScreen->UpdateWinInRowText(time); };

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "commands/AppOptions.h"
+#include "commands/EventsCommand.h"
 #include "commands/Funnel.h"
 #include "commands/PlayCommand.h"
 #include "commands/RenderLevel.h"
@@ -36,6 +37,7 @@ int RunCommandLine(int argc, const char* const* argv) {
     AddValidateCommand(app, options, run);
     AddRenderLevelCommand(app, options, run);
     AddFunnelCommand(app, run);
+    AddEventsCommand(app, options, run);
 
     try {
         app.parse(argc, argv);

@@ -15,6 +15,7 @@ class UtcClock;
 
 namespace m2 {
 class Config;
+class IapLayer;
 namespace ui {
 class UiHierarhy;
 }
@@ -27,15 +28,8 @@ struct EventsContext {
     eng::Component* Routiner = nullptr;
     eng::UtcClock* Clock = nullptr;
 
-    // The store layer as the offers use it; the events system installs it.
-    struct Store {
-        // Runs now when the store is ready, and again after each later initialisation.
-        std::function<int(std::function<void()>)> SubscribeInitDone;
-        std::function<void(int)> UnSubscribeInitDone;
-        std::function<std::string(const std::string& iapId)> GetIapCostString;
-        // Frame task: on success the lot's rewards are already granted and saved.
-        std::function<eng::Task(const ResourcesLot& lot, std::function<void()> onSuccess, eng::GameObject* button)> TryIAP;
-    } Iap;
+    // The store layer the offers are bought through.
+    IapLayer* Iap = nullptr;
 
     // Starts a frame task on the interface root (pop-ups, chests).
     eng::TaskRef Co(eng::Task task) const;

@@ -4,16 +4,16 @@
 #include "engine/Error.h"
 #include "engine/Log.h"
 #include "events/EventTicks.h"
-#include "presentation/Loc.h"
+#include "services/IapLayer.h"
 #include "ui/UiButton.h"
 #include "ui/UiEventPopUps.h"
 #include "ui/UiHierarhy.h"
-#include "ui/UiLayout.h"
 
 namespace m2 {
 
 OfferEventBase::~OfferEventBase() {
-    if (_priceSubscription && _ctx->Iap.UnSubscribeInitDone) _ctx->Iap.UnSubscribeInitDone(_priceSubscription);
+    // The game drops its store layer before its events: a layer gone takes its callbacks along.
+    if (_priceSubscription && _ctx->Iap && IapLayer::Instance() == _ctx->Iap) _ctx->Iap->UnSubscribeInitDone(_priceSubscription);
 }
 
 void OfferEventBase::ShowIcon(const std::string& timeText) {
@@ -36,17 +36,26 @@ void OfferEventBase::RemoveIcon() {
 // The pop-up shows the store's price once the store knows the product; until then it keeps the
 // lot's own placeholder, and asks again after the next store initialisation.
 void OfferEventBase::SubscribePrice() {
-    if (_priceSubscription || !_ctx->Iap.SubscribeInitDone || !Meta || !Meta->Lot) return;
-    _priceSubscription = _ctx->Iap.SubscribeInitDone([this] {
-        ui::Guarded("in an offer's price", [this] {
-            const std::string price = _ctx->Iap.GetIapCostString(Meta->Lot->IapId);
-            if (price.empty()) return;
+    if (_priceSubscription || !_ctx->Iap || !Meta || !Meta->Lot) return;
+    // The first call comes at once, before the id is known: it is read from here on.
+    auto subscribed = std::make_shared<bool>(false);
+    _priceSubscription = _ctx->Iap->SubscribeInitDone([this, subscribed] {
+        ui::Guarded("in an offer's price", [this, subscribed] {
+            const std::string price = _ctx->Iap->GetIapCostString(Meta->Lot->IapId);
+            if (price.empty() || !*subscribed) return;
             PopUp()->CostStr(price);
-            const int id = _priceSubscription;
+            _ctx->Iap->UnSubscribeInitDone(_priceSubscription);
             _priceSubscription = 0;
-            _ctx->Iap.UnSubscribeInitDone(id);
         });
     });
+    *subscribed = true;
+    // A store already up answered the first call before the subscription was complete.
+    const std::string price = _ctx->Iap->GetIapCostString(Meta->Lot->IapId);
+    if (!price.empty()) {
+        PopUp()->CostStr(price);
+        _ctx->Iap->UnSubscribeInitDone(_priceSubscription);
+        _priceSubscription = 0;
+    }
 }
 
 void OfferEventBase::ShowPopUp() {
@@ -59,15 +68,11 @@ eng::Task OfferEventBase::PopUpFlow() {
     const ResourcesLot lot = *Meta->Lot;
     co_await popUp->Show(lot);
     if (!popUp->WasOk || !IsActive()) co_return;
-    if (!_ctx->Iap.TryIAP) {
-        // No store in this build: the offer says so, as the shop does, and stays open.
-        _ctx->Ui->ShowHintSync(Loc::Text("shop.not_available"), ui::CanvasCenter(_ctx->RightPanel()).y);
-        co_return;
-    }
+    if (!_ctx->Iap) co_return;
     _buying = true;
     bool bought = false;
-    std::function<void()> onSuccess = [&bought] { bought = true; };
-    co_await _ctx->Iap.TryIAP(lot, onSuccess, popUp->OkBtn->Owner());
+    std::function<void(const ResourcesLot&)> onSuccess = [&bought](const ResourcesLot&) { bought = true; };
+    co_await _ctx->Iap->TryIAP(lot, onSuccess);
     _buying = false;
     if (!bought) co_return;
     OnBought();

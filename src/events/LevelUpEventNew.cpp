@@ -39,7 +39,7 @@ void LevelUpEventNew::SaveProfile() { _ctx->Config->SaveProfile(); }
 void LevelUpEventNew::Start() {
     Config& config = *_ctx->Config;
     const int64_t now = ticks::Now(*_ctx->Clock);
-    TimeDataController::CheckCycle(Meta->EventTime, kName);
+    TimeDataController::CheckCycle(Meta->EventTime, kTimeKey);
     if (!Data) {
         Data = std::make_shared<CommonEventData>();
         Data->LastStartTime = ticks::Text(TimeDataController::NewTimeFromNow(Meta->EventTime, *_ctx->Clock));

@@ -22,6 +22,8 @@ class LevelUpEventNew {
 public:
     static constexpr const char* kIconId = "levelUp";
     static constexpr const char* kName = "LevelUpEventNew";
+    // Where a broken cycle is, for its error.
+    static constexpr const char* kTimeKey = "meta.json: LevelUpEventNew.EventTime";
 
     explicit LevelUpEventNew(const EventsContext& context) : _ctx(&context) {}
     LevelUpEventNew(const LevelUpEventNew&) = delete;

@@ -3,6 +3,11 @@
 #include "core/Config.h"
 #include "engine/Engine.h"
 #include "events/EventTicks.h"
+#include "presentation/Loc.h"
+#include "ui/UiButton.h"
+#include "ui/UiHierarhy.h"
+#include "ui/UiLangFollower.h"
+#include "ui/UiSettingsScreen.h"
 
 namespace m2 {
 
@@ -27,9 +32,9 @@ void MetagameEventsSystem::Init() {
     SpecialOffer = std::make_unique<SpecialOfferEventNew>(Context, Context.Config->Meta.SpecialOfferEvent);
     DailyChallage = std::make_unique<DailyChallageSystem>(Context);
     if (!_profileListener) _profileListener = Context.Config->OnResourcesReInit.Add([this] { OnProfileReplaced(); });
+    BindChallengeClock();
     // A broken level-up cycle is found at start-up, not when the event first unlocks.
-    if (const auto& levelUp = Context.Config->Meta.LevelUpEventNew)
-        TimeDataController::CheckCycle(levelUp->EventTime, "meta.json: LevelUpEventNew.EventTime");
+    if (const auto& levelUp = Context.Config->Meta.LevelUpEventNew) TimeDataController::CheckCycle(levelUp->EventTime, LevelUpEventNew::kTimeKey);
 }
 
 void MetagameEventsSystem::Run() {
@@ -42,6 +47,25 @@ void MetagameEventsSystem::Run() {
     LevelUp->Run(config.Meta.LevelUpEventNew, config.Profile.LevelUpEventNew);
     DailyChallage->Init();
     Context.Routiner->StartTask(DailyChallage->Run(Context.Clock->Now()));
+}
+
+void MetagameEventsSystem::BindChallengeClock() {
+    ui::UiSettingsScreen* settings = Context.Ui->SettingsScreen;
+    if (!settings || !settings->ChallengeHourBtn) return;
+    auto text = [this] {
+        const std::string& dev = DailyChallage->Challenges.DevNow;
+        return dev.empty() ? Loc::Text("settings.cheat_clock") : dev;
+    };
+    ui::FollowLanguage(settings->ChallengeTime, text);
+    eng::Text* label = settings->ChallengeTime;
+    settings->ChallengeHourBtn->OnClick([this, label, text] {
+        DailyChallage->AddHour();
+        label->Value = text();
+    });
+    settings->ChallengeDayBtn->OnClick([this, label, text] {
+        DailyChallage->AddDay();
+        label->Value = text();
+    });
 }
 
 void MetagameEventsSystem::OnProfileReplaced() {

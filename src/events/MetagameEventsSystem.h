@@ -45,6 +45,8 @@ private:
     void OnLevelUpReset();
     // After a profile reset every event starts again from the new profile.
     void OnProfileReplaced();
+    // The settings' cheats move the daily challenge's clock on.
+    void BindChallengeClock();
     void OnLevelUpActivate();
 
     eng::Component* _mono;

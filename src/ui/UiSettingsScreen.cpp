@@ -55,14 +55,21 @@ void UiSettingsScreen::Build() {
                                    RectSpec::At(anchor::Right, {-70, 0}, {110, 110}), "check", "close");
     GuideEditorToggle->Owner()->Parent()->SetActive(false);
 
-    Cheats = MakeImage(panel, "Cheats", RectSpec::At(anchor::Top, {0, -1090}, {780, 250}), "panel_light", true)->Owner();
+    Cheats = MakeImage(panel, "Cheats", RectSpec::At(anchor::Top, {0, -1147}, {780, 360}), "panel_light", true)->Owner();
     MakeLocText(Cheats, "LevelLabel", RectSpec::At(anchor::TopLeft, {190, -60}, {340, 80}), "settings.cheat_level", TextStyle::Dark(style::Body));
     UserLevel = MakeTextField(Cheats, "UserLevel", RectSpec::At(anchor::TopRight, {-160, -60}, {240, 90}), eng::TextInput::ContentType::Integer);
     MakeLocText(Cheats, "TimeScaleLabel", RectSpec::At(anchor::TopLeft, {190, -170}, {340, 80}), "settings.cheat_time_scale", TextStyle::Dark(style::Body));
     TimeScale = MakeTextField(Cheats, "TimeScale", RectSpec::At(anchor::TopRight, {-160, -170}, {240, 90}), eng::TextInput::ContentType::Decimal);
+    // The daily challenge's own clock, moved on by an hour or a day to try its rotation.
+    MakeLocText(Cheats, "ChallengeLabel", RectSpec::At(anchor::TopLeft, {190, -265}, {340, 60}), "settings.cheat_challenge", TextStyle::Dark(style::Body));
+    ChallengeTime = MakeText(Cheats, "ChallengeTime", RectSpec::At(anchor::TopLeft, {190, -315}, {340, 44}), {}, TextStyle::Dark(style::Small));
+    ChallengeHourBtn = MakeButton(Cheats, "ChallengeHourBtn", RectSpec::At(anchor::TopRight, {-285, -290}, {180, 90}), "button_blue",
+                                  "settings.cheat_hour", TextStyle::Bright(style::Small));
+    ChallengeDayBtn = MakeButton(Cheats, "ChallengeDayBtn", RectSpec::At(anchor::TopRight, {-100, -290}, {180, 90}), "button_blue",
+                                 "settings.cheat_day", TextStyle::Bright(style::Small));
     Cheats->SetActive(false);
 
-    RecalcCellsBtn = MakeButton(panel, "RecalcCells", RectSpec::At(anchor::Top, {0, -1258}, {560, 100}), "button_violet",
+    RecalcCellsBtn = MakeButton(panel, "RecalcCells", RectSpec::At(anchor::Top, {0, -1390}, {560, 100}), "button_violet",
                                 "settings.recalc_cells", TextStyle::Bright(style::Small));
     RecalcCellsBtn->Owner()->SetActive(false);
 
@@ -85,7 +92,7 @@ void UiSettingsScreen::FitPanel() {
     const bool designer = Cheats->ActiveSelf() || GuideEditorToggle->Owner()->Parent()->ActiveSelf() || RecalcCellsBtn->Owner()->ActiveSelf();
     auto* rt = Panel->GetComponent<eng::RectTransform>();
     // The player's panel keeps clear of the top bar; the designers' taller one sits lower.
-    rt->SetAnchoredPosition({0, designer ? 0.0f : 60.0f});
+    rt->SetAnchoredPosition({0, designer ? -20.0f : 60.0f});
     rt->SetSize({900, designer ? kDesignerHeight : kPlayerHeight});
 }
 

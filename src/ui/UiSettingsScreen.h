@@ -36,9 +36,13 @@ public:
     eng::GameObject* Cheats = nullptr;
     UiTextField* UserLevel = nullptr;
     UiTextField* TimeScale = nullptr;
+    // The daily challenge's clock: what it reads, and the buttons that move it on.
+    eng::Text* ChallengeTime = nullptr;
+    UiButton* ChallengeHourBtn = nullptr;
+    UiButton* ChallengeDayBtn = nullptr;
     eng::Text* VersionText = nullptr;
 
-    static constexpr float kPlayerHeight = 1140, kDesignerHeight = 1500;
+    static constexpr float kPlayerHeight = 1140, kDesignerHeight = 1640;
     eng::GameObject* Panel = nullptr;
 
     void Build();

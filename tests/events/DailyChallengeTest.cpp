@@ -108,4 +108,25 @@ TEST_F(DailyChallengeTest, TheLevelThatUnlocksTheChallengeIntroducesItAndItRotat
     EXPECT_EQ(Events().DailyChallage->Icon->IconImg, "challenge_bomb");
 }
 
+TEST_F(DailyChallengeTest, TheCheatsMoveTheChallengesOwnClockOnByHoursAndDays) {
+    Cheats = true;
+    WriteProfile(R"({"LevelIndex": 2, "DailyChallenge": {"LastStartTime": "2027-01-15T00:00:00Z", "LastStartId": 0, "TargetsCollected": 1}})");
+    Launch();
+    CloseEntryPopUps();
+    Click("Bottom/Settings");
+    WaitShown("SettingsScreen/Panel/Cheats/ChallengeHourBtn");
+    EXPECT_EQ(Text("SettingsScreen/Panel/Cheats/ChallengeTime"), "the device's time");
+    Click("SettingsScreen/Panel/Cheats/ChallengeHourBtn");
+    EXPECT_EQ(Text("SettingsScreen/Panel/Cheats/ChallengeTime"), "2027-01-15T09:00:00Z");
+    EXPECT_EQ(Text(std::string(kIcon) + "/Timer/Text"), "15:00:00");
+    EXPECT_EQ(Record().LastStartId, DailyChallangeEnum::Rocket);
+    // A day on, the rocket challenge is over: the bomb challenge starts that day.
+    Click("SettingsScreen/Panel/Cheats/ChallengeDayBtn");
+    EXPECT_EQ(Record().LastStartId, DailyChallangeEnum::Bomb);
+    EXPECT_EQ(Record().LastStartTime, "2027-01-16T00:00:00Z");
+    EXPECT_EQ(Text(std::string(kIcon) + "/Timer/Text"), "15:00:00");
+    // The game's own clock has not moved.
+    EXPECT_EQ(Now(), "2027-01-15T08:00:00Z");
+}
+
 }  // namespace

@@ -90,6 +90,7 @@ protected:
         E().Clock().SetLocalOffset(0);
         m2::GameSettings settings;
         settings.Locale = "en";
+        settings.CheatsEnabled = Cheats;
         _game = std::make_unique<m2::HeadlessGame>(E(), Runner(), settings);
         _game->Start();
         Step();
@@ -183,6 +184,7 @@ protected:
     }
 
     m2::Json Economy;
+    bool Cheats = false;
 
 private:
     testsupport::TempDir _content;

@@ -1,5 +1,7 @@
 #include "EventsGameFixture.h"
 
+#include "ui/UiChestOpening.h"
+
 using namespace m2;
 using eventstest::Board;
 
@@ -31,12 +33,12 @@ TEST_F(OffersTest, TheFirstOfferOpensOnArrivalAtItsLevelForItsWindowAndNeverRetu
     EXPECT_EQ(Text(std::string(kFirst) + "/Timer/Text"), "24:00:00");
     EXPECT_FALSE(Shown(std::string(kFirst) + "/Badge"));
 
-    // The next start shows its pop-up on the map, with the lot's placeholder price.
+    // The next start shows its pop-up on the map, with the store's price.
     Relaunch(3600);
     WaitShown("ChallangeProgress/Panel/Close");
     Click("ChallangeProgress/Panel/Close");
     WaitShown("FirstOffer/Panel/OkBtn");
-    EXPECT_EQ(Text("FirstOffer/Panel/OkBtn/Text"), "$2");
+    EXPECT_EQ(Text("FirstOffer/Panel/OkBtn/Text"), "$1.99");
     EXPECT_EQ(Text("FirstOffer/Panel/Ribbon/Count"), "x3");
     Click("FirstOffer/Panel/Close");
     EXPECT_TRUE(Shown(kFirst));
@@ -105,6 +107,64 @@ TEST_F(OffersTest, TheSpecialOfferWaitsForTheFirstOfferToCloseThenReturnsWithEac
     Click("ChallangeProgress/Panel/Close");
     WaitShown("SpecialOffer/Panel/OkBtn");
     EXPECT_EQ(Text("SpecialOffer/Panel/Ribbon/Count"), "x3");
+}
+
+TEST_F(OffersTest, ABoughtFirstOfferGrantsItsBundleOnceShowsItAndNeverReturns) {
+    WriteProfile(R"({"LevelIndex": 4, "FirstOfferEvent": {"LastStartTime": "2027-01-15T07:00:00Z"}})");
+    Launch();
+    WaitShown("ChallangeProgress/Panel/Close");
+    Click("ChallangeProgress/Panel/Close");
+    WaitShown("FirstOffer/Panel/OkBtn");
+    // The store's own price once it has answered.
+    RunUntil([&] { return Text("FirstOffer/Panel/OkBtn/Text") == "$1.99"; }, 5, "the store's price");
+    const int coins = Cfg().ResourceCount("coins"), bombs = Cfg().ResourceCount("prelevel_bomb");
+    Click("FirstOffer/Panel/OkBtn");
+    WaitShown("StoreDialog/Panel/BuyBtn", 5);
+    Click("StoreDialog/Panel/BuyBtn");
+    WaitShown("IAP_ChestOpen/Panel/CollectBtn");
+    EXPECT_EQ(Cfg().ResourceCount("coins"), coins + 3000);
+    EXPECT_EQ(Cfg().ResourceCount("prelevel_bomb"), bombs + 3);
+    EXPECT_FALSE(Cfg().Profile.InfiniteHeartTimeout.empty());
+    EXPECT_TRUE(Cfg().Profile.FirstOfferEvent->Collected);
+    EXPECT_FALSE(Shown(kFirst));
+    EXPECT_FALSE(Events().FirstOffer->IsActive());
+    Runner().RunFor(1.5);
+    EXPECT_EQ(G().Ui().IAP_ChestOpen->Rewards->Children().size(), 4u);
+    Click("IAP_ChestOpen/Panel/CollectBtn");
+    EXPECT_EQ(Cfg().ResourceCount("coins"), coins + 3000);  // shown, not granted again
+
+    Relaunch(60);
+    CloseEntryPopUps();
+    EXPECT_FALSE(Shown(kFirst));
+    WinLevel();
+    EXPECT_FALSE(Shown(kFirst));
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(OffersTest, ABoughtSpecialOfferIsGoneUntilTheNextLevelUpCycle) {
+    WriteProfile(R"({"LevelIndex": 4, "LevelUpEventNew": {"LastStartTime": "2027-01-15T00:00:00Z"},
+                     "FirstOfferEvent": {"LastStartTime": "2027-01-01T00:00:00Z", "Collected": true}})");
+    Launch();
+    WaitShown("ChallangeProgress/Panel/Close");
+    Click("ChallangeProgress/Panel/Close");
+    WaitShown("SpecialOffer/Panel/OkBtn");
+    const int coins = Cfg().ResourceCount("coins");
+    Click("SpecialOffer/Panel/OkBtn");
+    WaitShown("StoreDialog/Panel/BuyBtn", 5);
+    Click("StoreDialog/Panel/BuyBtn");
+    WaitShown("IAP_ChestOpen/Panel/CollectBtn");
+    Click("IAP_ChestOpen/Panel/CollectBtn");
+    EXPECT_EQ(Cfg().ResourceCount("coins"), coins + 5000);
+    EXPECT_TRUE(Cfg().Profile.SpecialOfferEvent->Collected);
+    EXPECT_FALSE(Shown(kSpecial));
+    // A won level reopens the level-up window, not the bought offer.
+    WinLevel();
+    CloseEntryPopUps();
+    EXPECT_FALSE(Shown(kSpecial));
+    ClockTo("2027-01-18T00:00:00Z");
+    Pass(3);
+    EXPECT_TRUE(Shown(kSpecial));
+    EXPECT_FALSE(Cfg().Profile.SpecialOfferEvent->Collected);
 }
 
 }  // namespace
