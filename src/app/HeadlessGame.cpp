@@ -1,5 +1,7 @@
 #include "app/HeadlessGame.h"
 
+#include <algorithm>
+
 #include "app/Match2Game.h"
 #include "core/UiMode.h"
 #include "engine/Log.h"
@@ -68,6 +70,23 @@ std::string HeadlessGame::ClickAndSettle(const std::string& path, double settleS
     std::string why = Click(path);
     _runner.RunUntil([this] { return !_engine.Tweens().AnyFiniteRunning(); }, settleSeconds);
     return why;
+}
+
+int HeadlessGame::CloseMapPopUps() {
+    static constexpr const char* kCloses[] = {"ChallangeProgress/Panel/Close", "ChallangeComplete/Panel/OkBtn", "FirstOffer/Panel/Close",
+                                              "SpecialOffer/Panel/Close",      "UiChestOpen/Panel/CollectBtn", "IAP_ChestOpen/Panel/CollectBtn",
+                                              "LevelUpChallange/Panel/Close"};
+    constexpr int kMost = 8;  // more than a map entry ever queues
+    int closed = 0;
+    while (closed < kMost) {
+        // The next pop-up takes its turn a frame after the last one closed, then opens.
+        _runner.Frames(2);
+        _runner.RunUntil([this] { return !_engine.Tweens().AnyFiniteRunning(); }, 2);
+        const auto shown = std::find_if(std::begin(kCloses), std::end(kCloses), [this](const char* path) { return IsShown(path); });
+        if (shown == std::end(kCloses) || !ClickAndSettle(*shown).empty()) break;
+        ++closed;
+    }
+    return closed;
 }
 
 void HeadlessGame::TapCell(int x, int y) {

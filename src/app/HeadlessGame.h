@@ -39,6 +39,9 @@ public:
     std::string Click(const std::string& path);
     // Click, then frames until nothing of the interface animates (at most `settleSeconds`).
     std::string ClickAndSettle(const std::string& path, double settleSeconds = 3);
+    // Taps away, one after another as each takes its turn, the pop-ups the map opens by itself
+    // (the live events' progress, offers and reward chests); returns how many it closed.
+    int CloseMapPopUps();
     // A tap on board cell (x, y).
     void TapCell(int x, int y);
     void BackKey();

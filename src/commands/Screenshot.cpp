@@ -137,6 +137,7 @@ void ScreenshotSession::Start() {
         if (!_runner->RunUntil([&] { return _game->IsShown("MainScreen/PlayBtn") && !game.PlayDisabled(); }, kStepLimit))
             throw eng::Error("--level: the map's play button did not show");
         _runner->RunUntil([&] { return !_engine->Tweens().AnyFiniteRunning(); }, 3);
+        _game->CloseMapPopUps();  // the live events' greetings, as a player taps them away
         if (std::string why = _game->Click("MainScreen/PlayBtn"); !why.empty()) throw eng::Error("--level: " + why);
         auto prelevelOrLevel = [&] {
             return game.LevelRunning() || _game->IsShown("PreLevel/Panel/PlayBtn") || _game->IsShown("NoMoreHearts");

@@ -144,22 +144,7 @@ protected:
         return t ? t->Value : "<no text " + path + ">";
     }
     // Closes the event pop-ups of a map entry, one after another, by their buttons.
-    void CloseEntryPopUps() {
-        for (int i = 0; i < 6; ++i) {
-            // The next pop-up takes its turn a frame after the last one closed.
-            Step(2);
-            Runner().RunUntil([&] { return !E().Tweens().AnyFiniteRunning(); }, 2);
-            bool any = false;
-            for (const char* close : {"ChallangeProgress/Panel/Close", "ChallangeComplete/Panel/OkBtn", "FirstOffer/Panel/Close",
-                                      "SpecialOffer/Panel/Close", "UiChestOpen/Panel/CollectBtn", "LevelUpChallange/Panel/Close"})
-                if (Shown(close)) {
-                    Click(close);
-                    any = true;
-                    break;
-                }
-            if (!any) return;
-        }
-    }
+    void CloseEntryPopUps() { _game->CloseMapPopUps(); }
 
     // From the map into the level and through its one tap; a win comes back to the map.
     void PlayLevel() {

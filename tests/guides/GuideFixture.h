@@ -42,6 +42,7 @@ protected:
         _game.reset();
         _game = std::make_unique<m2::HeadlessGame>(E(), Runner(), settings);
         _game->Start();
+        _game->CloseMapPopUps();  // the live events greet the player on the map
         const std::string why = _game->Click("MainScreen/PlayBtn");
         EXPECT_TRUE(why.empty()) << why;
         RunUntil([&] { return Game().LevelRunning() && !Board().LockMouseDown; }, 10, "the level to take taps");

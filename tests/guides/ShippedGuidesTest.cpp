@@ -176,6 +176,7 @@ TEST_F(ShippedGuidesTest, EveryGuidePlaysThroughOnItsLevel) {
             SCOPED_TRACE(std::string(run.folder) + " level " + name);
             HeadlessGame& game = Start(run.mode, level, run.seed);
             if (!game.Game().LevelRunning()) {
+                game.CloseMapPopUps();  // the live events greet the player on the map
                 ASSERT_TRUE(game.Click("MainScreen/PlayBtn").empty());
                 // The pre-level pop-up, where the presentation has one, may carry its own guide that
                 // ends with its Play button.
