@@ -91,6 +91,7 @@ protected:
         m2::GameSettings settings;
         settings.Locale = "en";
         settings.CheatsEnabled = Cheats;
+        settings.Guides = false;  // the shipped guides are for the shipped levels, not these boards
         _game = std::make_unique<m2::HeadlessGame>(E(), Runner(), settings);
         _game->Start();
         Step();
