@@ -26,9 +26,15 @@ std::string DailyChallengesConfig::IdName(DailyChallangeEnum id) {
 
 DateTime DailyChallengesConfig::UtcMidnight(DateTime t) { return std::chrono::floor<std::chrono::days>(t); }
 
-DateTime DailyChallengesConfig::Now(DateTime clockNow) const { return DevNow.empty() ? clockNow : ParseDateTime(DevNow, clockNow); }
+DateTime DailyChallengesConfig::Now(DateTime clockNow) const {
+    if (DevNow.empty()) return clockNow;
+    return ParseDateTime(DevNow, clockNow) + std::chrono::duration_cast<Duration>(clockNow - _devSetAt);
+}
 
-void DailyChallengesConfig::Shift(DateTime clockNow, int64_t seconds) { DevNow = DateTimeText(Now(clockNow) + Duration{seconds}); }
+void DailyChallengesConfig::Shift(DateTime clockNow, int64_t seconds) {
+    DevNow = DateTimeText(Now(clockNow) + Duration{seconds});
+    _devSetAt = clockNow;
+}
 
 void DailyChallengesConfig::Init(std::shared_ptr<DailyChallengeData> data, DateTime now) {
     ActiveData = std::move(data);

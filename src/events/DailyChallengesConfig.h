@@ -19,7 +19,9 @@ public:
     const DailyChallengeConfig* ActiveMeta = nullptr;
     std::shared_ptr<DailyChallengeData> ActiveData;  // the profile's record
     Duration TimeRest{0};  // until expiry; 0 while a reward waits
-    std::string DevNow;    // the override, a date-time text; empty: the clock's time
+    // The override, a date-time text (empty: the clock's time). It is the challenge's "now" at
+    // the moment it was set and runs on with the clock from there.
+    std::string DevNow;
 
     // Takes the list from the economy file; raises "meta.json: DailyChallenges...: <reason>" for
     // a list that cannot run (empty, a challenge of no days or no target).
@@ -50,6 +52,7 @@ public:
 
 private:
     void Shift(DateTime clockNow, int64_t seconds);
+    DateTime _devSetAt{};  // the clock's time when DevNow was set
     void Redraw() const;
     void Save() const;
     std::function<void()> _redraw;

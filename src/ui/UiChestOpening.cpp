@@ -1,5 +1,6 @@
 #include "ui/UiChestOpening.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Engine.h"
@@ -39,8 +40,11 @@ eng::Task UiChestOpening::Reveal(std::vector<Resource> rewards) {
     // Each reward jumps out of the chest to its place.
     const eng::Vec3 from = chest->Position();
     const int n = static_cast<int>(rewards.size());
+    // A long bundle (an offer's five items) closes up to stay inside the window.
+    const float step = n > 0 ? std::min(kRewardStep, RectOf(Rewards)->Size().x / n) : kRewardStep;
+    const float side = std::min(kRewardStep - 20, step - 12);
     for (int i = 0; i < n; ++i) {
-        eng::GameObject* r = MakeReward(Rewards, "Reward" + std::to_string(i), RectSpec::Center({(i - (n - 1) / 2.0f) * 200, 0}, {180, 180}),
+        eng::GameObject* r = MakeReward(Rewards, "Reward" + std::to_string(i), RectSpec::Center({(i - (n - 1) / 2.0f) * step, 0}, {side, side}),
                                         rewards[i]);
         const eng::Vec3 place = r->Position();
         r->SetPosition(from);

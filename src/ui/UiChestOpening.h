@@ -17,6 +17,8 @@ public:
     static constexpr const char* kOpen = "chest_stars_open";
     // After the shake: when the lid flies open.
     static constexpr float kOpensAt = 0.5f;
+    // Canvas pixels from one reward to the next, while they fit.
+    static constexpr float kRewardStep = 200;
 
     eng::SpriteRenderer* Bg = nullptr;
     eng::SpriteRenderer* Chest = nullptr;

@@ -114,12 +114,17 @@ TEST_F(DailyChallengesConfigTest, ARecordNeverStartedBeginsWithTheRocketChalleng
     }
 }
 
-TEST_F(DailyChallengesConfigTest, TheDevelopersNowMovesByHoursAndDaysFromTheClock) {
+TEST_F(DailyChallengesConfigTest, TheDevelopersNowMovesByHoursAndDaysAndRunsOnWithTheClock) {
     const DateTime clock = At("2024-03-01T10:00:00Z");
     EXPECT_EQ(Config.Now(clock), clock);
     Config.AddHour(clock);
     Config.AddDay(clock);
     EXPECT_EQ(DateTimeText(Config.Now(clock)), "2024-03-02T11:00:00Z");
+    // It runs on with the clock, and a later step adds to where it has come.
+    const DateTime later = clock + std::chrono::minutes{10};
+    EXPECT_EQ(DateTimeText(Config.Now(later)), "2024-03-02T11:10:00Z");
+    Config.AddHour(later);
+    EXPECT_EQ(DateTimeText(Config.Now(later + std::chrono::seconds{5})), "2024-03-02T12:10:05Z");
 }
 
 TEST_F(DailyChallengesConfigTest, AListThatCannotRunIsRefusedNamingTheKey) {

@@ -1,6 +1,7 @@
 #include "EventsGameFixture.h"
 
 #include "ui/UiChestOpening.h"
+#include "ui/UiLayout.h"
 
 using namespace m2;
 using eventstest::Board;
@@ -153,6 +154,15 @@ TEST_F(OffersTest, ABoughtSpecialOfferIsGoneUntilTheNextLevelUpCycle) {
     WaitShown("StoreDialog/Panel/BuyBtn", 5);
     Click("StoreDialog/Panel/BuyBtn");
     WaitShown("IAP_ChestOpen/Panel/CollectBtn");
+    // The bundle's five items close up to stay inside the chest's window.
+    Runner().RunFor(2);
+    ui::UiChestOpening& chest = *G().Ui().IAP_ChestOpen;
+    ASSERT_EQ(chest.Rewards->Children().size(), 5u);
+    const eng::Rect window = ui::RectOf(chest.Panel)->WorldRect();
+    for (eng::GameObject* card : chest.Rewards->Children()) {
+        const eng::Rect r = ui::RectOf(card)->WorldRect();
+        EXPECT_TRUE(window.Contains({r.x, r.y}) && window.Contains({r.x + r.w, r.y + r.h})) << card->Name << " at x " << r.x << " to " << r.x + r.w;
+    }
     Click("IAP_ChestOpen/Panel/CollectBtn");
     EXPECT_EQ(Cfg().ResourceCount("coins"), coins + 5000);
     EXPECT_TRUE(Cfg().Profile.SpecialOfferEvent->Collected);
