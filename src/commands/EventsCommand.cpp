@@ -194,15 +194,8 @@ void PrintCalendar(std::ostream& out, const std::vector<Row>& rows) {
 
 int RunEvents(const EventsOptions& options, const AppOptions& app, std::ostream& out, std::ostream& err) {
     eng::Log::SetConsoleLevel(eng::LogLevel::Warning);
-    std::vector<std::string> errors;
-    const eng::Log::Listener previous = eng::Log::GetListener();
-    eng::Log::SetListener([&errors](eng::LogLevel level, const std::string& message) {
-        if (level == eng::LogLevel::Error) errors.push_back(message);
-    });
-    struct Restore {
-        const eng::Log::Listener& listener;
-        ~Restore() { eng::Log::SetListener(listener); }
-    } restore{previous};
+    const eng::LogErrors logged;
+    const std::vector<std::string>& errors = logged.Lines();
 
     try {
         CheckOptions(options);

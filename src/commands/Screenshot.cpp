@@ -204,15 +204,8 @@ void ScreenshotSession::SavePng(const std::filesystem::path& file) {
 int RunScreenshot(const ScreenshotOptions& options, const AppOptions& app, std::ostream& out, std::ostream& err) {
     // The command's output is the file's name; the game's own log stays below warnings.
     eng::Log::SetConsoleLevel(eng::LogLevel::Warning);
-    std::vector<std::string> errors;
-    const eng::Log::Listener previous = eng::Log::GetListener();
-    eng::Log::SetListener([&errors](eng::LogLevel level, const std::string& message) {
-        if (level == eng::LogLevel::Error) errors.push_back(message);
-    });
-    struct Restore {
-        const eng::Log::Listener& listener;
-        ~Restore() { eng::Log::SetListener(listener); }
-    } restore{previous};
+    const eng::LogErrors logged;
+    const std::vector<std::string>& errors = logged.Lines();
     try {
         if (options.Out.empty()) throw eng::Error("--out FILE is required");
         const std::vector<ReplayAction> taps = ParseReplayTaps(options.Taps);

@@ -53,4 +53,12 @@ const Log::Listener& Log::GetListener() { return tListener; }
 void Log::SetConsoleLevel(LogLevel level) { gConsoleLevel = static_cast<int>(level); }
 void Log::SetConsoleEnabled(bool enabled) { gConsoleEnabled = enabled; }
 
+LogErrors::LogErrors() : _previous(Log::GetListener()) {
+    Log::SetListener([this](LogLevel level, const std::string& message) {
+        if (level == LogLevel::Error) _lines.push_back(message);
+    });
+}
+
+LogErrors::~LogErrors() { Log::SetListener(_previous); }
+
 }  // namespace eng

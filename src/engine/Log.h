@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -30,6 +31,22 @@ public:
     // Lowest level written to the console (the listener sees every entry). Process-wide.
     static void SetConsoleLevel(LogLevel level);
     static void SetConsoleEnabled(bool enabled);
+};
+
+// Keeps the error entries of this thread's log while it lives (a command reports them as its own
+// failure), then gives the log back to the listener it found.
+class LogErrors {
+public:
+    LogErrors();
+    ~LogErrors();
+    LogErrors(const LogErrors&) = delete;
+    LogErrors& operator=(const LogErrors&) = delete;
+
+    const std::vector<std::string>& Lines() const { return _lines; }
+
+private:
+    Log::Listener _previous;
+    std::vector<std::string> _lines;
 };
 
 }  // namespace eng
