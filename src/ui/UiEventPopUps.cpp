@@ -41,6 +41,23 @@ std::string BombKind(const DailyChallengeConfig& config) {
 
 std::string Plus(int n) { return "+" + std::to_string(n); }
 
+// OK closes the dialog as OK, the corner's close button as Cancel; returns the close button.
+UiButton* BindButtons(UiDialog& dialog, UiButton* ok) {
+    ok->OnClick([&dialog] { dialog.CloseOk(); });
+    auto* cancel = dialog.BuildCloseButton()->GetComponent<UiButton>();
+    cancel->OnClick([&dialog] { dialog.CloseCancel(); });
+    return cancel;
+}
+
+// A coin and its amount in a row `height` high, centred under the pop-up's picture; returns the
+// amount's text.
+eng::Text* MakeCoinRow(eng::GameObject* panel, float y, float height, const TextStyle& style) {
+    auto* reward = MakeNode(panel, "Reward", RectSpec::At(anchor::Top, {0, y}, {400, height}));
+    const float coin = height - 6;
+    MakeImage(reward, "Coin", RectSpec::At(anchor::Left, {coin / 2 + 3, 0}, {coin, coin}), "coin");
+    return MakeText(reward, "Coins", RectSpec{{0, 0}, {1, 1}, {50, 0}, {-100, 0}}, {}, style);
+}
+
 }  // namespace
 
 void UiChallangeInfoPopUp::Build(const std::string& titleKey, const std::string& picture, const std::string& barFill, bool timer) {
@@ -51,9 +68,7 @@ void UiChallangeInfoPopUp::Build(const std::string& titleKey, const std::string&
     Info = MakeText(Panel, "Info", RectSpec::At(anchor::Top, {0, -630}, {760, 150}), {}, TextStyle::Dark(style::Body).Wrapped());
     if (timer) TimerTxt = MakeTimePlate(Panel, RectSpec::At(anchor::Top, {0, -770}, {340, 76}));
     ConfirmBtn = MakeButton(Panel, "OkBtn", RectSpec::At(anchor::Bottom, {0, 100}, {400, 130}), "button_green", "episode.ok");
-    ConfirmBtn->OnClick([this] { CloseOk(); });
-    CancelBtn = BuildCloseButton()->GetComponent<UiButton>();
-    CancelBtn->OnClick([this] { CloseCancel(); });
+    CancelBtn = BindButtons(*this, ConfirmBtn);
 }
 
 void UiChallangeInfoPopUp::SetTimeoutText(const std::string& text) {
@@ -96,9 +111,7 @@ void SpecialOfferPopUp::Build(const std::string& titleKey, const std::string& pi
     Rewards = MakeNode(card->Owner(), "Rewards", RectSpec::Fill(14));
     OkBtn = MakeButton(Panel, "OkBtn", RectSpec::At(anchor::Bottom, {0, 110}, {460, 150}), "button_green", {}, TextStyle::Bright(style::Title));
     Cost = ButtonLabel(OkBtn);
-    OkBtn->OnClick([this] { CloseOk(); });
-    CancelBtn = BuildCloseButton()->GetComponent<UiButton>();
-    CancelBtn->OnClick([this] { CloseCancel(); });
+    CancelBtn = BindButtons(*this, OkBtn);
 }
 
 std::string SpecialOfferPopUp::PlaceholderPrice(const ResourcesLot& lot) {
@@ -140,13 +153,9 @@ void ChallangeProgress::Build() {
     Fill = MakeBar(Panel, RectSpec::At(anchor::Top, {40, -680}, {600, 80}), "bar_fill", Progress);
     SmallIcon = MakeImage(Panel, "SmallIcon", RectSpec::At(anchor::Top, {-310, -680}, {110, 110}), {});
     Time = MakeTimePlate(Panel, RectSpec::At(anchor::Top, {0, -810}, {340, 76}));
-    auto* reward = MakeNode(Panel, "Reward", RectSpec::At(anchor::Top, {0, -920}, {400, 90}));
-    MakeImage(reward, "Coin", RectSpec::At(anchor::Left, {45, 0}, {84, 84}), "coin");
-    Coins = MakeText(reward, "Coins", RectSpec{{0, 0}, {1, 1}, {50, 0}, {-100, 0}}, {}, TextStyle::Dark(style::Heading, true));
+    Coins = MakeCoinRow(Panel, -920, 90, TextStyle::Dark(style::Heading, true));
     OkBtn = MakeButton(Panel, "OkBtn", RectSpec::At(anchor::Bottom, {0, 100}, {400, 130}), "button_green", "episode.ok");
-    OkBtn->OnClick([this] { CloseOk(); });
-    CancelBtn = BuildCloseButton()->GetComponent<UiButton>();
-    CancelBtn->OnClick([this] { CloseCancel(); });
+    CancelBtn = BindButtons(*this, OkBtn);
 }
 
 std::string ChallangeProgress::CaptionText(const DailyChallengeConfig& config) {
@@ -188,13 +197,9 @@ void ChallangeComplete::Build() {
     MakeImage(Panel, "Shine", RectSpec::At(anchor::Top, {0, -320}, {360, 360}), "panel_light", true)->Tint = {1, 0.9f, 0.5f, 0.55f};
     BigIcon = MakeImage(Panel, "BigIcon", RectSpec::At(anchor::Top, {0, -320}, {280, 280}), {});
     Caption = MakeText(Panel, "Caption", RectSpec::At(anchor::Top, {0, -560}, {760, 80}), {}, TextStyle::Dark(style::Heading, true));
-    auto* reward = MakeNode(Panel, "Reward", RectSpec::At(anchor::Top, {0, -680}, {400, 100}));
-    MakeImage(reward, "Coin", RectSpec::At(anchor::Left, {50, 0}, {94, 94}), "coin");
-    Coins = MakeText(reward, "Coins", RectSpec{{0, 0}, {1, 1}, {50, 0}, {-100, 0}}, {}, TextStyle::Dark(style::Title, true));
+    Coins = MakeCoinRow(Panel, -680, 100, TextStyle::Dark(style::Title, true));
     OkBtn = MakeButton(Panel, "OkBtn", RectSpec::At(anchor::Bottom, {0, 100}, {440, 140}), "button_green", "chest.collect");
-    OkBtn->OnClick([this] { CloseOk(); });
-    CancelBtn = BuildCloseButton()->GetComponent<UiButton>();
-    CancelBtn->OnClick([this] { CloseCancel(); });
+    CancelBtn = BindButtons(*this, OkBtn);
 }
 
 eng::Task ChallangeComplete::Show(DailyChallengeConfig config) {
