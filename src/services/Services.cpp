@@ -41,8 +41,11 @@ void Services::Init(int max_levels) {
     b->ServicesStarted = true;
     if (b->Platform.Crash) b->Platform.Crash->SetCollectionEnabled(true);
 
-    b->Ads = std::make_unique<RewardedAds>(*b->Platform.Ads, b->Settings.AdsGameId);
-    b->Ads->Init();
+    // Without an advertisement platform no advertisement is ever ready.
+    if (b->Platform.Ads) {
+        b->Ads = std::make_unique<RewardedAds>(*b->Platform.Ads, b->Settings.AdsGameId);
+        b->Ads->Init();
+    }
 
     const bool tests = GameMode::IsTests();
     if (EventAnalyticsPlatform* events = b->Platform.Events.get()) {

@@ -4,7 +4,9 @@
 #include "core/Config.h"
 #include "core/LevelData.h"
 #include "match/GameplayFieldController.h"
+#include "services/PingPlatform.h"
 #include "services/RewardedAds.h"
+#include "services/StorePlatform.h"
 #include "ui/UiButton.h"
 
 using namespace m2;
@@ -77,6 +79,29 @@ TEST_F(AdsTest, AShowingAskedForWithNothingReadyReportsNotWatched) {
     EXPECT_EQ(answers, 1);
     EXPECT_FALSE(watched);
     EXPECT_FALSE(G().IsShown("AdsView"));
+}
+
+// A build whose platform has only a store and a probe starts its services all the same: no
+// advertisement is ever ready there, and the other services' calls do nothing.
+TEST(ServicesWithoutPlatformsTest, AMissingAdvertisementPlatformMakesNoAdvertisementReady) {
+    struct SilentStore : StorePlatform {
+        void Initialize(StoreListener*, const ConfigurationBuilder&) override {}
+    };
+    struct NoProbe : PingPlatform {
+        std::unique_ptr<Ping> Start(const std::string&) override { return nullptr; }
+    };
+    ServicePlatform platform;
+    platform.Store = std::make_unique<SilentStore>();
+    platform.Ping = std::make_unique<NoProbe>();
+    ServiceBridges bridges(std::move(platform), Settings{});
+    ASSERT_EQ(ServiceBridges::Instance(), &bridges);
+
+    Services::Init(10);
+    EXPECT_TRUE(Services::Initialized());
+    EXPECT_EQ(Services::Ads(), nullptr);
+    EXPECT_FALSE(Services::IsAdsReady());
+    Services::SetCrashKey("lvl", "3");
+    EXPECT_EQ(Services::RemoteMaxLevels(), 0);
 }
 
 }  // namespace
