@@ -60,7 +60,7 @@ void EventCommonController::Calc() {
 }
 
 void EventCommonController::SetActivityTimer() {
-    const int64_t end = _time->ActivityEndTime();
+    const int64_t end = _time->ActivityEnd();
     if (_timeout && !_timeoutIsCycle && _timeout->EndTime == end) return;
     _timeout = TimeoutData::Create(
         end,

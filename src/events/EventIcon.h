@@ -31,8 +31,6 @@ public:
 
     void TimerText(const std::string& text);
     void CounterText(const std::string& text);
-    void SetTime(const std::string& text) { TimerText(text); }
-    void SetText(const std::string& text) { CounterText(text); }
     void SetIcon(const std::string& sprite);
     // Replaces whatever a tap did before.
     void Listen(std::function<void()> callback);

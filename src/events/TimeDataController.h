@@ -32,7 +32,6 @@ public:
     int64_t DurationTicks() const;
     int64_t CooldownTicks() const;
     int64_t ActivityEnd() const { return _LastStartTicks + DurationTicks(); }
-    int64_t ActivityEndTime() const { return ActivityEnd(); }
     int64_t CycleEnd() const { return ActivityEnd() + CooldownTicks(); }
 
     bool IsActivityTime(int64_t now) const { return now < ActivityEnd(); }
