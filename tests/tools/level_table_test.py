@@ -172,8 +172,13 @@ class LevelTableTest(unittest.TestCase):
         broken = self.root / "broken.json"
         broken.write_text(json.dumps({"levels": [{"level": "Levels/0001.json"}]}))
         short = make_config(self.root / "short", released=5, extra=False)
+        misshapen = make_config(self.root / "misshapen", extra=False)
+        bad_rows = dict(LEVELS[2], Field={"W": 7, "H": 7, "List": ["any"] * 7})
+        (misshapen / "Levels/0002.json").write_text(json.dumps(bad_rows))
         cases = [
             ("a released level without its file", ["--config", short, "--no-pictures"], f"{short / 'Levels/0004.json'} is missing"),
+            ("a level file of the wrong shape", ["--config", misshapen, "--no-pictures"],
+             f"{misshapen / 'Levels/0002.json'}: Field.List[0]: not list"),
             ("a report of something else", ["--config", self.config, "--from-report", broken], f"{broken}: not a report of"),
             ("the funnel alone without files", ["--config", self.config, "--funnel-only"], "--funnel-only needs --funnel"),
             ("no binary", ["--config", self.config, "--match2", self.root / "none", "--no-pictures"], "none: cannot be run"),
@@ -186,11 +191,16 @@ class LevelTableTest(unittest.TestCase):
                 self.assertFalse((self.root / "bad.md").exists())
 
 
+def load_script():
+    spec = importlib.util.spec_from_file_location("level_table", SCRIPT)
+    table = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(table)
+    return table
+
+
 class MechanicTest(unittest.TestCase):
     def test_cells_are_named_by_what_they_show_a_player(self):
-        spec = importlib.util.spec_from_file_location("level_table", SCRIPT)
-        table = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(table)
+        table = load_script()
         chips = json.loads((SOURCE / "content/v/Configs/chips_meta.json").read_text())
         cases = {"red": None, "any": None, "hole": None, None: None, "box": "box", "red_box": "colour box",
                  "violet_balloon": "colour balloon", "bomb": "bomb", "hrocket": "rocket", "blue_disco": "colour bomb",
@@ -198,6 +208,31 @@ class MechanicTest(unittest.TestCase):
         for cell, name in cases.items():
             with self.subTest(cell=cell):
                 self.assertEqual(table.mechanic(cell, chips), name)
+
+
+class LevelFileTest(unittest.TestCase):
+    def test_a_level_file_of_the_wrong_shape_is_named_by_its_key(self):
+        table = load_script()
+        chips = json.loads((SOURCE / "content/v/Configs/chips_meta.json").read_text())
+        cases = [
+            ("a row that is no list", lambda d: d["Field"].update(List=[["any"] * 7, 5]), "Field.List[1]: not list"),
+            ("a board size that is no number", lambda d: d["Field"].update(W=True), "Field.W: not int"),
+            ("a target without its count", lambda d: d["TargetsIdCount"][0].pop("Count"), "TargetsIdCount[0].Count: missing"),
+            ("a target that is no object", lambda d: d.update(TargetsIdCount=["box"]), "TargetsIdCount[0].TargetId: missing"),
+            ("generated pieces that are no objects", lambda d: d.update(GenerateList=["red"]), "GenerateList: not a list of objects"),
+            ("a bubble layer that is no object", lambda d: d.update(Bubbles=[["bubble"]]), "Bubbles: not dict"),
+            ("bubble rows that are no lists", lambda d: d.update(Bubbles={"W": 7, "H": 1, "List": "bubble"}), "Bubbles.List: not list"),
+        ]
+        for name, spoil, message in cases:
+            with self.subTest(name):
+                data = json.loads(json.dumps(LEVELS[2]))
+                spoil(data)
+                with self.assertRaises(table.Failure) as caught:
+                    table.Level(2, "Levels/0002.json", data, chips)
+                self.assertEqual(str(caught.exception), f"Levels/0002.json: {message}")
+        # The level as written is read.
+        level = table.Level(2, "Levels/0002.json", json.loads(json.dumps(LEVELS[2])), chips)
+        self.assertEqual(level.targets, [("box", 3)])
 
 
 if __name__ == "__main__":

@@ -61,15 +61,30 @@ def read_json(path):
         raise Failure(f"{path}: cannot read the file: {e.strerror}")
     except json.JSONDecodeError as e:
         raise Failure(f"{path}: not JSON: {e}")
+    except UnicodeDecodeError:
+        raise Failure(f"{path}: not UTF-8 text")
 
 
-def key(data, name, path, kind=None):
+def key(data, name, path, kind=None, where=""):
+    """data[name], or a Failure naming the file and the key; `where` is where `data` stands in
+    its file ("Field" gives "Field.W: missing")."""
+    full = f"{where}.{name}" if where else name
     if not isinstance(data, dict) or name not in data:
-        raise Failure(f"{path}: {name}: missing")
+        raise Failure(f"{path}: {full}: missing")
     value = data[name]
-    if kind is not None and not isinstance(value, kind):
-        raise Failure(f"{path}: {name}: not {kind.__name__ if isinstance(kind, type) else kind[0].__name__}")
+    # JSON's true and false are no numbers, whatever Python's bool is.
+    if kind is not None and (not isinstance(value, kind) or (kind is int and isinstance(value, bool))):
+        raise Failure(f"{path}: {full}: not {kind.__name__ if isinstance(kind, type) else kind[0].__name__}")
     return value
+
+
+def cells_of(layer, path, where):
+    """The cells of a board layer ("Field", "Bubbles"), row after row."""
+    rows = key(layer, "List", path, list, where)
+    for i, row in enumerate(rows):
+        if not isinstance(row, list):
+            raise Failure(f"{path}: {where}.List[{i}]: not list")
+    return [c for row in rows for c in row]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -85,19 +100,27 @@ class Level:
         self.number = number
         self.path = path
         field = key(data, "Field", path, dict)
-        self.width = key(field, "W", path, int)
-        self.height = key(field, "H", path, int)
-        cells = [c for row in key(field, "List", path, list) for c in row]
+        self.width = key(field, "W", path, int, "Field")
+        self.height = key(field, "H", path, int, "Field")
+        cells = cells_of(field, path, "Field")
         self.holes = sum(1 for c in cells if c == "hole")
         self.restriction = key(data, "RestrictionType", path, str)
         self.limit = key(data, "RestrictionValue", path, int)
-        self.targets = [(key(t, "TargetId", path, str), key(t, "Count", path, int))
-                        for t in key(data, "TargetsIdCount", path, list)]
+        self.targets = []
+        for i, t in enumerate(key(data, "TargetsIdCount", path, list)):
+            where = f"TargetsIdCount[{i}]"
+            self.targets.append((key(t, "TargetId", path, str, where), key(t, "Count", path, int, where)))
         generated = data.get("GenerateList") or []
+        if not isinstance(generated, list) or not all(isinstance(g, dict) for g in generated):
+            raise Failure(f"{path}: GenerateList: not a list of objects")
         self.colours = [g.get("Id") for g in generated if g.get("Id") in COLOURS]
         layers = list(cells)
-        if data.get("Bubbles"):
-            layers += [c for row in data["Bubbles"].get("List", []) for c in row]
+        bubbles = data.get("Bubbles")
+        if bubbles:
+            if not isinstance(bubbles, dict):
+                raise Failure(f"{path}: Bubbles: not dict")
+            if "List" in bubbles:
+                layers += cells_of(bubbles, path, "Bubbles")
         self.mechanics = []
         for cell in layers:
             name = mechanic(cell, chips)
