@@ -1,5 +1,7 @@
 #include "commands/AppOptions.h"
 
+#include <memory>
+
 #include "engine/Error.h"
 
 namespace m2 {
@@ -45,6 +47,20 @@ std::string ErrorText(const std::exception& e) {
     const std::string message = e.what();
     if (message.rfind(kNotFound, 0) == 0) return message.substr(kNotFound.size()) + ": file not found";
     return message;
+}
+
+void AddFilesCommand(CLI::App& app, CommandRunner& run, const std::string& name, const std::string& description,
+                     const std::string& filesHelp, const std::string& jsonHelp,
+                     std::function<int(const std::vector<std::string>& files, bool json)> body) {
+    struct Args {
+        std::vector<std::string> Files;
+        bool Json = false;
+    };
+    auto args = std::make_shared<Args>();
+    auto* cmd = app.add_subcommand(name, description);
+    cmd->add_option("files", args->Files, filesHelp)->required()->type_name("FILE");  // the parser adds its "..."
+    cmd->add_flag("--json", args->Json, jsonHelp);
+    cmd->callback([args, body = std::move(body), &run] { run = [args, body] { return body(args->Files, args->Json); }; });
 }
 
 }  // namespace m2

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,11 @@ std::string ErrorText(const std::exception& e);
 
 // Each subcommand registers itself on the main command; `run` is set to what it runs.
 using CommandRunner = std::function<int()>;
+
+// Adds the subcommand "NAME FILE... [--json]" over files read in the order given: `body` gets
+// them and whether --json was given, and returns the exit code.
+void AddFilesCommand(CLI::App& app, CommandRunner& run, const std::string& name, const std::string& description,
+                     const std::string& filesHelp, const std::string& jsonHelp,
+                     std::function<int(const std::vector<std::string>& files, bool json)> body);
 
 }  // namespace m2

@@ -134,23 +134,18 @@ int RunFunnel(const std::vector<std::string>& files, bool json, std::ostream& ou
         if (json) out << FunnelJson(f) << "\n";
         else WriteFunnel(out, f);
         return 0;
-    } catch (const eng::Error& e) {
-        err << "match2 funnel: " << e.what() << "\n";
+    } catch (const std::exception& e) {
+        err << "match2 funnel: " << ErrorText(e) << "\n";
         return 2;
     }
 }
 
 void AddFunnelCommand(CLI::App& app, CommandRunner& run) {
-    struct Args {
-        std::vector<std::string> Files;
-        bool Json = false;
-    };
-    auto args = std::make_shared<Args>();
-    auto* cmd = app.add_subcommand("funnel", "Per level: starts, wins, losses, give-ups, moves left at a win and bought moves, from the "
-                                             "players' analytics files (analytics.jsonl and its rotated files)");
-    cmd->add_option("files", args->Files, "Analytics files, read in order")->required()->type_name("FILE...");
-    cmd->add_flag("--json", args->Json, "Print one JSON object instead of the table");
-    cmd->callback([args, &run] { run = [args] { return RunFunnel(args->Files, args->Json, std::cout, std::cerr); }; });
+    AddFilesCommand(app, run, "funnel",
+                    "Per level: starts, wins, losses, give-ups, moves left at a win and bought moves, from the players' analytics "
+                    "files (analytics.jsonl and its rotated files)",
+                    "Analytics files, read in order", "Print one JSON object instead of the table",
+                    [](const std::vector<std::string>& files, bool json) { return RunFunnel(files, json, std::cout, std::cerr); });
 }
 
 }  // namespace m2

@@ -187,16 +187,10 @@ int RunSimMerge(const std::vector<std::string>& files, bool json, std::ostream& 
 }
 
 void AddSimMergeCommand(CLI::App& app, CommandRunner& run) {
-    struct Args {
-        std::vector<std::string> Files;
-        bool Json = false;
-    };
-    auto args = std::make_shared<Args>();
-    auto* cmd = app.add_subcommand("sim-merge", "Add up the reports of a run's shards (match2 sim --shard K/N --json) into the "
-                                                "report the whole run prints");
-    cmd->add_option("files", args->Files, "The shards' report files, every shard once")->required()->type_name("FILE...");
-    cmd->add_flag("--json", args->Json, "Print one JSON object instead of the readable report");
-    cmd->callback([args, &run] { run = [args] { return RunSimMerge(args->Files, args->Json, std::cout, std::cerr); }; });
+    AddFilesCommand(app, run, "sim-merge",
+                    "Add up the reports of a run's shards (match2 sim --shard K/N --json) into the report the whole run prints",
+                    "The shards' report files, every shard once", "Print one JSON object instead of the readable report",
+                    [](const std::vector<std::string>& files, bool json) { return RunSimMerge(files, json, std::cout, std::cerr); });
 }
 
 }  // namespace m2
