@@ -15,6 +15,7 @@
 #ifdef MATCH2_HAVE_SDL
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindowApp.h"
+#include "platform/sdl/WindowGeometry.h"
 #endif
 
 namespace m2 {
@@ -26,7 +27,7 @@ void AddOptions(CLI::App& cmd, PlayOptions& o) {
     cmd.add_option("--seed", o.Seed, "Seed of the game's random generator (default: the clock)")->type_name("N");
     cmd.add_option("--width", o.Width, "Window width in screen points (default: as the window was last closed, first 540)")->type_name("PX");
     cmd.add_option("--height", o.Height, "Window height in screen points (default: as the window was last closed, first 960)")->type_name("PX");
-    cmd.add_option("--frames", o.Frames, "Stop after this many frames")->type_name("N");
+    cmd.add_option("--frames", o.Frames, "Stop after this many frames (default 0: when the window closes)")->type_name("N");
     cmd.add_option("--screenshot", o.Screenshot, "Write the last frame to this PNG file")->type_name("FILE");
     cmd.add_option("--profile-frames", o.ProfileFrames, "Write each frame's logic and render times to this CSV file")->type_name("FILE");
     cmd.add_flag("--overlay", o.FrameOverlay, "Show the frame-time overlay from the start (F3 toggles it)");
@@ -55,6 +56,15 @@ int RunPlay(const PlayOptions& play, const AppOptions& options) {
     std::cerr << "match2: this build has no window front end\n";
     return 1;
 #else
+    // The window has a smallest size: one below it is refused in words, not quietly grown.
+    using Geometry = eng::sdl::WindowGeometry;
+    if (play.Width && *play.Width < Geometry::kMinWidth)
+        throw eng::Error("--width must be at least " + std::to_string(Geometry::kMinWidth) + " screen points, found " +
+                         std::to_string(*play.Width));
+    if (play.Height && *play.Height < Geometry::kMinHeight)
+        throw eng::Error("--height must be at least " + std::to_string(Geometry::kMinHeight) + " screen points, found " +
+                         std::to_string(*play.Height));
+    if (play.Frames < 0) throw eng::Error("--frames must be 0 (until the window closes) or more, found " + std::to_string(play.Frames));
     eng::EngineOptions eo = options.EngineOptionsWithSeed(play.Seed.value_or(1));
     auto audio = std::make_unique<eng::sdl::SdlAudio>();
     eng::sdl::SdlAudio* sdlAudio = audio.get();

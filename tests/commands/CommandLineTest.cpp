@@ -58,6 +58,9 @@ TEST(CommandLineTest, OptionsOutOfRangeAreRefusedInWordsNamingTheRange) {
         {{"tune", "--level", level, "--win-rate", "0.7", "--max-moves", "0"}, "match2 tune: --max-moves must be at least 1"},
         {{"tune", "--level", level, "--win-rate", "0.7", "--threads", "-2"}, "match2 tune: --threads must be 0 (every core) or more"},
         {{"replay", "--level", level, "--step", "5"}, "match2 replay: --step must be more than 0 and at most 0.2 seconds"},
+        {{"play", "--width", "0", "--frames", "1"}, "match2: --width must be at least 180 screen points, found 0"},
+        {{"play", "--height", "100", "--frames", "1"}, "match2: --height must be at least 320 screen points, found 100"},
+        {{"play", "--frames", "-1"}, "match2: --frames must be 0 (until the window closes) or more, found -1"},
         {{"screenshot", "--out", png, "--level", "0"}, "match2 screenshot: --level: 0: levels count from 1"},
         {{"screenshot", "--out", png, "--level", "-3"}, "match2 screenshot: --level: -3: levels count from 1"},
         {{"--content", "/nowhere/content", "replay", "--level", level}, "match2 replay: --content /nowhere/content: no such folder"},
@@ -74,7 +77,7 @@ TEST(CommandLineTest, OptionsOutOfRangeAreRefusedInWordsNamingTheRange) {
 }
 
 TEST(CommandLineTest, TheHelpShowsPlainFlagsAndNamedValues) {
-    for (const char* command : {"play", "replay", "sim", "sim-merge", "tune", "screenshot", "validate", "render-level"}) {
+    for (const char* command : {"play", "replay", "sim", "sim-merge", "tune", "screenshot", "validate", "render-level", "funnel"}) {
         const Outcome o = Type({command, "--help"});
         EXPECT_EQ(o.Code, 0) << command;
         EXPECT_NE(o.Out.find("--help"), std::string::npos) << command;
