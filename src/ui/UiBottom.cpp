@@ -8,7 +8,7 @@ namespace m2::ui {
 
 void UiBottom::Build(eng::GameObject* curtainParent) {
     eng::GameObject* o = Owner();
-    Place(o, RectSpec::BottomBand(200));
+    Place(o, RectSpec::BottomBand(kHeight));
     MakeImage(o, "Bar", RectSpec::Fill(), "panel_dark", true)->RaycastTarget = true;
     ActiveBg = MakeImage(o, "ActiveBg", RectSpec::Center({0, 8}, {250, 180}), "panel_light", true)->Owner();
     ActiveBg->GetComponent<eng::SpriteRenderer>()->Tint = {1, 0.85f, 0.45f, 0.9f};

@@ -15,6 +15,7 @@ class UiBottom : public eng::Component {
 public:
     static constexpr int kShop = 0, kHome = 1, kSettings = 2;
     static constexpr float kSpacing = 340;  // canvas pixels between the buttons' centres
+    static constexpr float kHeight = 200;   // the bar's, in canvas pixels
 
     std::vector<UiButton*> Buttons;  // shop, home, settings
     int CurIndex = kHome;

@@ -1,5 +1,6 @@
 #include "ui/UiSettingsScreen.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -7,7 +8,10 @@
 #include "core/UiMode.h"
 #include "engine/Engine.h"
 #include "presentation/Loc.h"
+#include "ui/UiBottom.h"
+#include "ui/UiHierarhy.h"
 #include "ui/UiLangFollower.h"
+#include "ui/UiTop.h"
 #include "ui/UiWidgets.h"
 
 namespace m2::ui {
@@ -17,7 +21,7 @@ void UiSettingsScreen::Build() {
     Place(o, RectSpec::Fill());
     MakeImage(o, "Bg", RectSpec::Fill(), "episode_bg_3");
     // Sized on entering: taller when the designers' controls are there (see FitPanel).
-    auto* panel = MakeImage(o, "Panel", RectSpec::Center({0, 60}, {900, kPlayerHeight}), "panel_popup", true)->Owner();
+    auto* panel = MakeImage(o, "Panel", RectSpec::Center({0, 60}, {kWidth, kPlayerHeight}), "panel_popup", true)->Owner();
     Panel = panel;
     auto* header = MakeImage(panel, "Header", RectSpec::At(anchor::Top, {0, 0}, {760, 130}), "panel_header", true);
     MakeLocText(header->Owner(), "Text", RectSpec::Fill(22), "settings.title", TextStyle::Bright(style::Heading));
@@ -51,11 +55,11 @@ void UiSettingsScreen::Build() {
     MoveHintToggle = comfort("MoveHint", -665, "settings.move_hint");
     LargerTextToggle = comfort("LargerText", -780, "settings.larger_text");
 
-    GuideEditorToggle = MakeToggle(row("GuideEditor", -895, "settings.guide_editor"), "GuideEditorToggle",
-                                   RectSpec::At(anchor::Right, {-70, 0}, {110, 110}), "check", "close");
+    // The designers' controls: placed under these rows by FitPanel, those that are there.
+    GuideEditorToggle = comfort("GuideEditor", -895, "settings.guide_editor");
     GuideEditorToggle->Owner()->Parent()->SetActive(false);
 
-    Cheats = MakeImage(panel, "Cheats", RectSpec::At(anchor::Top, {0, -1147}, {780, 360}), "panel_light", true)->Owner();
+    Cheats = MakeImage(panel, "Cheats", RectSpec::At(anchor::Top, {0, -1147}, {780, kCheatsHeight}), "panel_light", true)->Owner();
     MakeLocText(Cheats, "LevelLabel", RectSpec::At(anchor::TopLeft, {190, -60}, {340, 80}), "settings.cheat_level", TextStyle::Dark(style::Body));
     UserLevel = MakeTextField(Cheats, "UserLevel", RectSpec::At(anchor::TopRight, {-160, -60}, {240, 90}), eng::TextInput::ContentType::Integer);
     MakeLocText(Cheats, "TimeScaleLabel", RectSpec::At(anchor::TopLeft, {190, -170}, {340, 80}), "settings.cheat_time_scale", TextStyle::Dark(style::Body));
@@ -69,7 +73,7 @@ void UiSettingsScreen::Build() {
                                  "settings.cheat_day", TextStyle::Bright(style::Small));
     Cheats->SetActive(false);
 
-    RecalcCellsBtn = MakeButton(panel, "RecalcCells", RectSpec::At(anchor::Top, {0, -1390}, {560, 100}), "button_violet",
+    RecalcCellsBtn = MakeButton(panel, "RecalcCells", RectSpec::At(anchor::Top, {0, -1390}, {560, kRecalcHeight}), "button_violet",
                                 "settings.recalc_cells", TextStyle::Bright(style::Small));
     RecalcCellsBtn->Owner()->SetActive(false);
 
@@ -89,11 +93,37 @@ void UiSettingsScreen::Init(Config& config, bool cheatsEnabled, bool guideEditor
 }
 
 void UiSettingsScreen::FitPanel() {
-    const bool designer = Cheats->ActiveSelf() || GuideEditorToggle->Owner()->Parent()->ActiveSelf() || RecalcCellsBtn->Owner()->ActiveSelf();
     auto* rt = Panel->GetComponent<eng::RectTransform>();
-    // The player's panel keeps clear of the top bar; the designers' taller one sits lower.
-    rt->SetAnchoredPosition({0, designer ? -20.0f : 60.0f});
-    rt->SetSize({900, designer ? kDesignerHeight : kPlayerHeight});
+    // The designers' controls that are there, one under another below the player's rows.
+    float bottom = kRowsBottom;
+    auto below = [&](eng::GameObject* section, float height, float gap) {
+        if (!section->ActiveSelf()) return;
+        bottom += gap;
+        RectOf(section)->SetAnchoredPosition({0, -(bottom + height / 2)});
+        bottom += height;
+    };
+    below(GuideEditorToggle->Owner()->Parent(), kRowStep, 0);
+    below(Cheats, kCheatsHeight, kSectionGap);
+    below(RecalcCellsBtn->Owner(), kRecalcHeight, kSectionGap);
+    if (bottom == kRowsBottom) {
+        // The player's panel, clear of the top bar.
+        rt->SetAnchoredPosition({0, 60});
+        rt->SetSize({kWidth, kPlayerHeight});
+        Panel->LocalScale = eng::Vec3::One();
+        return;
+    }
+    // Between the bars, with the title band over the panel's top edge, and smaller only when
+    // even that room is short.
+    const float height = bottom + kDesignerFoot;
+    UiHierarhy* ui = UiHierarhy::Instance();
+    const bool topBar = ui && ui->Mode != UiMode::Tests;  // the first presentation's top bar stays over the settings
+    const float top = (topBar ? UiTop::kGap + UiTop::kHeight : 0) + kMargin, end = kCanvasHeight - UiBottom::kHeight - kMargin;
+    const float whole = height + kHeaderOverhang;
+    const float scale = std::min(1.0f, (end - top) / whole);
+    const float centre = top + ((end - top) - whole * scale) / 2 + (kHeaderOverhang + height / 2) * scale;
+    rt->SetAnchoredPosition({0, kCanvasHeight / 2 - centre});
+    rt->SetSize({kWidth, height});
+    Panel->LocalScale = eng::Vec3::One() * scale;
 }
 
 void UiSettingsScreen::OnEnter(bool soundOn, bool musicOn) {

@@ -42,7 +42,12 @@ public:
     UiButton* ChallengeDayBtn = nullptr;
     eng::Text* VersionText = nullptr;
 
-    static constexpr float kPlayerHeight = 1140, kDesignerHeight = 1640;
+    // Canvas pixels. The player's rows end kRowsBottom below the panel's top; the designers'
+    // controls go under them, the profile reset and the exit button kDesignerFoot below those.
+    static constexpr float kWidth = 900, kPlayerHeight = 1140, kRowStep = 115, kRowsBottom = 780 + kRowStep / 2;
+    static constexpr float kCheatsHeight = 360, kRecalcHeight = 100, kSectionGap = 10, kDesignerFoot = 205;
+    // The room the panel keeps to, between the bars over the screen, with the title band above it.
+    static constexpr float kCanvasHeight = 1920, kHeaderOverhang = 65, kMargin = 8;
     eng::GameObject* Panel = nullptr;
 
     void Build();

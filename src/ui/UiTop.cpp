@@ -8,7 +8,7 @@ namespace m2::ui {
 
 void UiTop::Build() {
     eng::GameObject* o = Owner();
-    Place(o, RectSpec::TopBand(150, 20));
+    Place(o, RectSpec::TopBand(kHeight, kGap));
     auto counter = [&](const char* name, float x, const char* icon, eng::Text*& text, UiButton*& add) {
         eng::GameObject* box = MakeImage(o, name, RectSpec::At(anchor::Top, {x, -75}, {400, 104}), "panel_dark", true)->Owner();
         MakeImage(box, "Icon", RectSpec::At(anchor::Left, {10, 0}, {124, 124}), icon);

@@ -16,6 +16,8 @@ class UiButton;
 // next heart or "full", the infinite marker) with its add button.
 class UiTop : public eng::Component {
 public:
+    // Canvas pixels: the bar's height and its gap below the screen's top edge.
+    static constexpr float kHeight = 150, kGap = 20;
     eng::Text* CoinsText = nullptr;
     UiButton* AddCoinsBtn = nullptr;
     eng::Text* HeartsText = nullptr;

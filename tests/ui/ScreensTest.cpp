@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "UiFixture.h"
 #include "core/UiMode.h"
 #include "engine/Engine.h"
@@ -130,6 +132,58 @@ TEST_F(ScreensTest, CheatLevelFieldTakesOnlyLevelsThatExist) {
     EXPECT_EQ(UiSettingsScreen::CheatTimeScale("2.5"), 2.5f);
     EXPECT_EQ(UiSettingsScreen::CheatTimeScale("0"), std::nullopt);
     EXPECT_EQ(UiSettingsScreen::CheatTimeScale("fast"), std::nullopt);
+}
+
+// However many of the designers' controls are there, the settings panel shows them one under
+// another, with the title, the reset and exit buttons and the version, between the bars over the
+// screen: the top bar stays over it in the first presentation, the bottom bar in both.
+TEST_F(ScreensTest, TheSettingsPanelHoldsTheDesignersControlsBetweenTheBars) {
+    struct Case {
+        m2::UiMode Mode;
+        bool Guide, Cheats, Recalc;
+    };
+    const Case cases[] = {{m2::UiMode::Tests, false, false, false}, {m2::UiMode::Tests, false, true, false},
+                          {m2::UiMode::Tests, true, true, true},    {m2::UiMode::Prod, false, false, false},
+                          {m2::UiMode::Prod, false, true, false},  {m2::UiMode::Prod, true, true, false},
+                          {m2::UiMode::Prod, true, true, true},    {m2::UiMode::Prod, false, false, true}};
+    // One screen a presentation, entered again with other controls each time.
+    std::map<m2::UiMode, UiHierarhy*> screens;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.Mode == m2::UiMode::Prod ? "prod" : "tests") << " guide " << c.Guide << " cheats "
+                                        << c.Cheats << " recalc " << c.Recalc);
+        UiHierarhy*& ui = screens[c.Mode];
+        if (!ui) ui = Build(c.Mode);
+        UiHierarhy::SetInstance(ui);
+        UiSettingsScreen* settings = ui->SettingsScreen;
+        settings->GuideEditorToggle->Owner()->Parent()->SetActive(c.Guide);
+        settings->Cheats->SetActive(c.Cheats);
+        settings->RecalcCellsBtn->Owner()->SetActive(c.Recalc);
+        settings->OnEnter(true, true);
+        // Canvas heights, upwards from the screen's bottom: above the bottom bar, below the top one.
+        const eng::Rect bottomBar = RectOf(ui->Bottom->Owner())->WorldRect(), topBar = RectOf(ui->Top->Owner())->WorldRect();
+        const float floor = bottomBar.y + bottomBar.h;
+        const float ceiling = c.Mode == m2::UiMode::Prod ? topBar.y : UiSettingsScreen::kCanvasHeight;
+        eng::GameObject* panel = settings->Panel;
+        // From the top down: what must show, each below the last (a row by its switch).
+        std::vector<eng::GameObject*> column = {panel->Find("Header"), settings->LargerTextToggle->Owner()};
+        if (c.Guide) column.push_back(settings->GuideEditorToggle->Owner());
+        if (c.Cheats) column.push_back(settings->Cheats);
+        if (c.Recalc) column.push_back(settings->RecalcCellsBtn->Owner());
+        column.push_back(settings->ResetBtn->Owner());
+        column.push_back(settings->VersionText->Owner());
+        float above = ceiling;
+        for (eng::GameObject* o : column) {
+            ASSERT_NE(o, nullptr);
+            EXPECT_TRUE(o->ActiveInHierarchy()) << o->Name;
+            const eng::Rect r = RectOf(o)->WorldRect();
+            EXPECT_LE(r.y + r.h, above + 0.5f) << o->Name;
+            EXPECT_GE(r.y, floor - 0.5f) << o->Name;
+            above = r.y;
+        }
+        const eng::Rect exit = RectOf(settings->ExitBtn->Owner())->WorldRect();
+        EXPECT_GE(exit.y, floor - 0.5f);
+    }
+    UiHierarhy::Reset();
 }
 
 TEST_F(ScreensTest, MapMarksPassedCurrentAndLockedLevelsOverItsChapters) {
