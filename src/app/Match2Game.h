@@ -252,7 +252,6 @@ private:
     void ShowActiveBooster(int index);
     eng::Task ProcessFinale();
     void SubscribeEditor();
-    void EditorHints(const std::vector<std::string>& texts);
     void EditorListCommand(const std::function<std::optional<std::string>(EditorLevelsListController&, const std::string&)>& op);
     // Plays a level from the editor: no heart, no guide; its end returns to the edit screen or the list.
     void PlayEditorLevel(const std::string& name, const std::shared_ptr<LevelMeta>& level, bool toEditScreen);

@@ -7,6 +7,7 @@
 #include "core/LevelMeta.h"
 #include "editor/EditorFieldController.h"
 #include "editor/EditorLevelsListController.h"
+#include "editor/EditorScreens.h"
 #include "editor/LevelConsistanceCheck.h"
 #include "editor/UiEditLevelsList.h"
 #include "editor/UiEditMatch2.h"
@@ -29,13 +30,6 @@
 #include "ui/UiWidgets.h"
 
 namespace m2 {
-namespace {
-
-constexpr float kEditorHintY = 1720;
-constexpr float kEditorHintStep = 150;
-constexpr size_t kMaxProblemHints = 4;
-
-}  // namespace
 
 void Match2Game::SubscribeEditor() {
     ui::UiHierarhy& ui = *UiHierarhy;
@@ -80,11 +74,6 @@ void Match2Game::SubscribeEditor() {
     }
 }
 
-void Match2Game::EditorHints(const std::vector<std::string>& texts) {
-    for (size_t i = 0; i < texts.size() && i < kMaxProblemHints; ++i)
-        UiHierarhy->ShowHintSync(texts[i], kEditorHintY - kEditorHintStep * static_cast<float>(i));
-}
-
 // ---- the list screen ----
 
 void Match2Game::FromMainToEditor() {
@@ -123,7 +112,7 @@ void Match2Game::FromEditorToMain() {
 void Match2Game::EditorListCommand(const std::function<std::optional<std::string>(EditorLevelsListController&, const std::string&)>& op) {
     ui::UiTextField* field = UiHierarhy->EditLevelsList->LvlNewName;
     field->EndEdit();
-    if (auto why = op(*LevelsListEditor, field->Value())) UiHierarhy->ShowHintSync(*why, kEditorHintY);
+    if (auto why = op(*LevelsListEditor, field->Value())) ShowEditorHints(*UiHierarhy, {*why});
 }
 
 void Match2Game::EditorCreateNewLevel() {
@@ -144,7 +133,7 @@ void Match2Game::EditorDeleteLevel() {
         confirm->Message->Value = eng::Format(Loc::Text("editor.delete_text"), {name});
         co_await confirm->ShowAndWait();
         if (!confirm->WasOk || game->LevelsListEditor->ActiveLevelName != name) co_return;
-        if (auto why = game->LevelsListEditor->DeleteActive()) game->UiHierarhy->ShowHintSync(*why, kEditorHintY);
+        if (auto why = game->LevelsListEditor->DeleteActive()) ShowEditorHints(*game->UiHierarhy, {*why});
     };
     Co(ask(this, *LevelsListEditor->ActiveLevelName));
 }
@@ -190,7 +179,7 @@ void Match2Game::OnEditM2Enter() {
         eng::Log::Error("Editor: level " + name + ": " + e.what());
         OnEditM2Exit();
         OnEditorEnter();
-        UiHierarhy->ShowHintSync(eng::Format(Loc::Text("editor.hint_cannot_open"), {name, e.what()}), kEditorHintY);
+        ShowEditorHints(*UiHierarhy, {eng::Format(Loc::Text("editor.hint_cannot_open"), {name, e.what()})});
         return;
     }
     // The board's top row sits where it does on a nine-row level; a taller level reaches down.
@@ -241,7 +230,7 @@ void Match2Game::FromEditorToGameplay() {
     try {
         level = Config->LoadEditorLevel(*LevelsListEditor->ActiveLevelName);
     } catch (const eng::Error& e) {
-        UiHierarhy->ShowHintSync(e.what(), kEditorHintY);
+        ShowEditorHints(*UiHierarhy, {e.what()});
         return;
     }
     OnEditorExit();
@@ -253,7 +242,7 @@ void Match2Game::FromEditorToGameplayGP(const std::string& name) {
     try {
         level = Config->LoadGameplayLevelByName(name);
     } catch (const eng::Error& e) {
-        UiHierarhy->ShowHintSync(e.what(), kEditorHintY);
+        ShowEditorHints(*UiHierarhy, {e.what()});
         return;
     }
     OnEditorExit();
@@ -268,7 +257,7 @@ void Match2Game::PlayEditorLevel(const std::string& name, const std::shared_ptr<
     // A level that cannot be played as written is not started: the designer sees why.
     if (auto problems = LevelChecks::Check(*level, *Config); !problems.empty()) {
         back();
-        EditorHints(problems);
+        ShowEditorHints(*UiHierarhy, problems);
         return;
     }
     if (toEditScreen) SetGameplayCompleteCb([this] { FromLevelCompleteToEditM2(); }, [this] { FromLevelFailToEditM2(); }, true);
@@ -280,7 +269,7 @@ void Match2Game::PlayEditorLevel(const std::string& name, const std::shared_ptr<
         eng::Log::Error(std::string("Editor: the level cannot be played: ") + e.what());
         OnGameplayExit();
         back();
-        EditorHints({e.what()});
+        ShowEditorHints(*UiHierarhy, {e.what()});
         return;
     }
     // The level is named by its file, not by the player's place on the map.

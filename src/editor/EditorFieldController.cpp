@@ -10,6 +10,7 @@
 #include "core/LevelChecks.h"
 #include "core/LevelMeta.h"
 #include "core/UiMode.h"
+#include "editor/EditorScreens.h"
 #include "editor/LevelConsistanceCheck.h"
 #include "editor/UiEditMatch2.h"
 #include "engine/Error.h"
@@ -26,11 +27,6 @@ namespace m2 {
 namespace {
 
 std::string Text(const std::string& key, std::initializer_list<std::string> args = {}) { return eng::Format(Loc::Text(key), args); }
-
-// The hints of one action stand one under another from the middle of the screen down.
-constexpr float kHintTop = 1720;
-constexpr float kHintStep = 150;
-constexpr size_t kMaxHints = 4;
 
 }  // namespace
 
@@ -126,7 +122,7 @@ bool EditorFieldController::SaveMeta(const std::string& name) {
     if (saved) messages.insert(messages.begin(), Text("editor.hint_saved", {name}));
     if (!level.SpecialTargets) level.SpecialTargets.emplace();
     if (!level.MonkeyPaths) level.MonkeyPaths.emplace();
-    for (size_t i = 0; i < messages.size() && i < kMaxHints; ++i) ShowHint(messages[i], static_cast<int>(i));
+    if (UiHierarhy) ShowEditorHints(*UiHierarhy, messages);
     return saved;
 }
 
@@ -404,8 +400,8 @@ void EditorFieldController::RefreshTargets() {
     Screen->SetTargets(rows, [this](const std::string& id) { RemoveTarget(id); });
 }
 
-void EditorFieldController::ShowHint(const std::string& text, int index) const {
-    if (UiHierarhy) UiHierarhy->ShowHintSync(text, kHintTop - kHintStep * static_cast<float>(index));
+void EditorFieldController::ShowHint(const std::string& text) const {
+    if (UiHierarhy) ShowEditorHints(*UiHierarhy, {text});
 }
 
 }  // namespace m2

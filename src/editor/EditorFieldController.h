@@ -79,7 +79,7 @@ private:
     void RemoveMonkeyPathsThrough(int x, int y);
     void ExtendMonkeyPath(int x, int y);
     void WriteHoleCell(int x, int y, const ChipMeta* meta);
-    void ShowHint(const std::string& text, int index = 0) const;
+    void ShowHint(const std::string& text) const;
     void RefreshGenerateList();
     void RefreshTargets();
 

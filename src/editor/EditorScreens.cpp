@@ -9,6 +9,14 @@
 
 namespace m2 {
 
+namespace {
+
+constexpr float kHintTop = 1720;
+constexpr float kHintStep = 150;
+constexpr size_t kMaxHints = 4;
+
+}  // namespace
+
 void InstallEditorScreens(ui::UiHierarhy& ui) {
     eng::GameObject* canvas = ui.Canvas;
     ui.EditLevelsList = UiEditLevelsList::Create(canvas);
@@ -28,6 +36,10 @@ void InstallEditorScreens(ui::UiHierarhy& ui) {
     ui.EditLevelsList->Owner()->SetActive(false);
     ui.EditMatch2->Owner()->SetActive(false);
     ui.LevelsPreview->Owner()->SetActive(false);
+}
+
+void ShowEditorHints(ui::UiHierarhy& ui, const std::vector<std::string>& texts) {
+    for (size_t i = 0; i < texts.size() && i < kMaxHints; ++i) ui.ShowHintSync(texts[i], kHintTop - kHintStep * static_cast<float>(i));
 }
 
 }  // namespace m2
