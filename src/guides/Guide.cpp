@@ -44,7 +44,6 @@ void Fields(G& g, F&& f) {
     f("ActivationByTarget", g.ActivationByTarget);
 }
 
-constexpr float kMaxDelay = 600;
 constexpr int kMaxDialogSide = 4096;
 
 std::string CellText(const V2& c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
@@ -92,8 +91,8 @@ std::optional<std::string> GuideFileError(const Guide& guide, int width, int hei
         if (s.x <= 0 || s.y <= 0 || s.x > kMaxDialogSide || s.y > kMaxDialogSide)
             return "DlgSize: " + CellText(s) + " is not a dialog size (1 to " + std::to_string(kMaxDialogSide) + " pixels a side)";
     }
-    if (!(guide.ActivationDelay >= 0 && guide.ActivationDelay <= kMaxDelay))
-        return "ActivationDelay: " + std::to_string(guide.ActivationDelay) + " is not 0 to " + std::to_string(static_cast<int>(kMaxDelay)) +
+    if (!(guide.ActivationDelay >= 0 && guide.ActivationDelay <= kMaxGuideDelay))
+        return "ActivationDelay: " + std::to_string(guide.ActivationDelay) + " is not 0 to " + std::to_string(static_cast<int>(kMaxGuideDelay)) +
                " seconds";
     for (size_t i = 0; i < guide.AddedUi.size(); ++i)
         if (guide.AddedUi[i].empty()) return "AddedUi[" + std::to_string(i) + "]: the path is empty";

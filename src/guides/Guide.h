@@ -52,6 +52,9 @@ struct Guide {
 void to_json(Json& j, const Guide& g);
 void from_json(const Json& j, Guide& g);
 
+// The longest a step may wait before it shows, in seconds.
+constexpr float kMaxGuideDelay = 600;
+
 // Positions, sizes and angles are kept as whole numbers, cut toward zero.
 int TruncateToInt(float v);
 

@@ -8,6 +8,7 @@
 #include "core/LevelData.h"
 #include "core/SaveLoad.h"
 #include "engine/Engine.h"
+#include "engine/Error.h"
 #include "engine/Log.h"
 #include "guides/GuideHandles.h"
 #include "guides/ViewCopy.h"
@@ -118,12 +119,24 @@ std::optional<Guide> GuideController::ReadStep(const std::string& name, std::str
     try {
         std::optional<Guide> guide = _files->SilentMetaLoadFromFile<Guide>(path);
         if (guide) CheckGuideStep(*guide, file, _field->Width(), _field->Height());
+        if (auto error = guide ? TargetError(guide->ActivationByTarget) : std::nullopt)
+            throw eng::Error(file + ": ActivationByTarget: " + *error);
         return guide;
     } catch (const std::exception& e) {
         // The message names the file and the key.
         eng::Log::Error(std::string("Guide step skipped: ") + e.what());
         return std::nullopt;
     }
+}
+
+std::optional<std::string> GuideController::TargetError(const std::optional<std::string>& id) const {
+    if (!id || !_gameplay || !_gameplay->LevelData) return std::nullopt;
+    std::vector<std::string> ids;
+    for (const TargetPlayData& t : _gameplay->LevelData->Targets) {
+        if (t.Id == *id) return std::nullopt;
+        ids.push_back(t.Id);
+    }
+    return "\"" + *id + "\" is not a target of this level (" + (ids.empty() ? std::string("it has none") : Joined(ids, ", ")) + ")";
 }
 
 bool GuideController::ReleasePlayRecursion(const std::string& levelName, int level) {

@@ -199,7 +199,13 @@ private:
     void StopLooks();
     void SetDialog(eng::GameObject* dlg, const std::string& text, V2 pos, V2 size);
     void SetDialogText(eng::GameObject* dlg, const std::string& text);
-    void ReadActivationFields();
+    // False (with the hint) when the delay field holds no number of seconds a step may wait. A
+    // target the level does not have is hinted too when `tellTarget`.
+    bool ReadActivationFields(bool tellTarget = true);
+    // What is wrong with a step's target on the level being played: an id none of its targets
+    // has (the step would wait for it to the level's end), or nothing. The reason only: the
+    // caller names the key.
+    std::optional<std::string> TargetError(const std::optional<std::string>& id) const;
     void ShowActivationFields();
     bool BoardShown() const;
     eng::GameObject* PickInterfaceElement(eng::Vec2 canvasPoint) const;

@@ -1,6 +1,7 @@
 // The guide editor: its panel's buttons, picking cells and interface elements, saving and
 // loading step files in the editor storage.
 #include <cctype>
+#include <charconv>
 
 #include "core/SaveLoad.h"
 #include "engine/Engine.h"
@@ -108,16 +109,27 @@ void GuideController::ShowActivationFields() {
     TargetInput->SetValue(ActivationByTarget.value_or(std::string{}));
 }
 
-void GuideController::ReadActivationFields() {
-    try {
-        const std::string& delay = DelayInput->Value();
-        ActivationDelay = delay.empty() ? 0 : std::max(0.0f, std::stof(delay));
-    } catch (const std::exception&) {
-        ui::UiHint::Create(GuideCanvas, "Delay: \"" + DelayInput->Value() + "\" is not a number of seconds", kHintY);
-    }
+bool GuideController::ReadActivationFields(bool tellTarget) {
     const std::string& target = TargetInput->Value();
     if (target.empty()) ActivationByTarget.reset();
     else ActivationByTarget = target;
+    // A target the level does not have is said at once; the step is kept as typed.
+    if (auto error = tellTarget ? TargetError(ActivationByTarget) : std::nullopt)
+        ui::UiHint::Create(GuideCanvas, "Target: " + *error, kHintY);
+
+    const std::string& delay = DelayInput->Value();
+    float seconds = 0;
+    const char* end = delay.data() + delay.size();
+    if (!delay.empty()) {
+        auto [ptr, ec] = std::from_chars(delay.data(), end, seconds);
+        if (ec != std::errc() || ptr != end || !(seconds >= 0 && seconds <= kMaxGuideDelay)) {
+            const std::string limit = std::to_string(static_cast<int>(kMaxGuideDelay));
+            ui::UiHint::Create(GuideCanvas, "Delay s: \"" + delay + "\" is not a number of seconds from 0 to " + limit, kHintY);
+            return false;
+        }
+    }
+    ActivationDelay = seconds;
+    return true;
 }
 
 // ---- picking ----
@@ -171,7 +183,8 @@ Guide GuideController::CurrentGuide() const {
 }
 
 void GuideController::Save() {
-    ReadActivationFields();
+    // Save says itself what keeps the step from being written.
+    if (!ReadActivationFields(false)) return;
     const std::string name = Name->Value();
     if (!IsStepName(name)) {
         const std::string why = "Guide not saved: the step name \"" + name + "\" may hold letters, digits, '_' and '-' only";
@@ -180,9 +193,20 @@ void GuideController::Save() {
         return;
     }
     const std::string path = std::string(kEditorFolder) + "/" + name + ".json";
+    // A step the game would skip is not written.
+    const Guide guide = CurrentGuide();
+    std::optional<std::string> error = GuideFileError(guide, _field->Width(), _field->Height());
+    if (!error)
+        if (auto target = TargetError(guide.ActivationByTarget)) error = "ActivationByTarget: " + *target;
+    if (error) {
+        const std::string why = "Guide not saved: " + path + ": " + *error;
+        ui::UiHint::Create(GuideCanvas, why, kHintY);
+        eng::Log::Warning(why);
+        return;
+    }
     try {
         _files->CreateDirectory(kEditorFolder);
-        _files->EditorSaveToFile(path, ToJsonText(CurrentGuide(), true));
+        _files->EditorSaveToFile(path, ToJsonText(guide, true));
     } catch (const std::exception& e) {
         ui::UiHint::Create(GuideCanvas, e.what(), kHintY);
         eng::Log::Error(std::string("Guide not saved: ") + e.what());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "GuideFixture.h"
 #include "core/Json.h"
 #include "engine/Engine.h"
@@ -201,6 +204,45 @@ TEST_F(GuideEditorTest, ThePanelsOtherControlsDoWhatTheySay) {
     EXPECT_EQ(Guide().Name->Value(), "other") << "a cancelled pick loads nothing";
     EXPECT_EQ(Guide().Arrows.size(), 1u);
     EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// A delay the game would not wait, or a target the level does not have, is told to the designer
+// naming the field, and the step is not written with it.
+TEST_F(GuideEditorTest, ABadDelayOrTargetIsToldAndTheStepIsNotSaved) {
+    OpenEditorInLevel();
+    Guide().ShowEditorPanel(true);
+    Press(Guide().UiHideBtn);
+    Press(Guide().EditEnableBtn);
+    TypeName("0001");
+    struct Case {
+        const char* delay;
+        const char* target;
+        std::vector<std::string> hints;
+    };
+    const Case cases[] = {
+        {"700", "", {"Delay s: \"700\" is not a number of seconds from 0 to 600"}},
+        {"-1", "", {"Delay s: \"-1\" is not a number of seconds from 0 to 600"}},
+        {".", "", {"Delay s: \".\" is not a number of seconds from 0 to 600"}},
+        {"", "purple",
+         {"Target: \"purple\" is not a target of this level (red, blue)",
+          "Guide not saved: Configs/Guides/0001.json: ActivationByTarget: \"purple\" is not a target of this level (red, blue)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delay + std::string(" / ") + c.target);
+        TypeInto(Guide().DelayInput, c.delay);
+        TypeInto(Guide().TargetInput, c.target);
+        Press(Guide().SaveBtn);
+        const auto hints = GuideHints();
+        for (const std::string& hint : c.hints) EXPECT_NE(std::find(hints.begin(), hints.end(), hint), hints.end()) << hint;
+        EXPECT_FALSE(std::filesystem::exists(StoragePath() / "Configs/Guides/0001.json"));
+        Runner().RunFor(3);  // the hints go
+    }
+    TypeInto(Guide().DelayInput, "600");
+    TypeInto(Guide().TargetInput, "blue");
+    Press(Guide().SaveBtn);
+    const Json saved = SavedStep("0001");
+    EXPECT_EQ(saved["ActivationDelay"], 600);
+    EXPECT_EQ(saved["ActivationByTarget"], "blue");
 }
 
 // A highlight made before the board changed shows the piece that stands there when the editor

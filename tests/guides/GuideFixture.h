@@ -14,6 +14,7 @@
 #include "engine/Resources.h"
 #include "guides/GuideController.h"
 #include "match/GameplayFieldController.h"
+#include "ui/UiHint.h"
 #include "ui/UiLayout.h"
 
 namespace guidetest {
@@ -80,6 +81,13 @@ protected:
         for (const auto* t : texts)
             if (!t->Value.empty() && t->Owner()->ActiveInHierarchy()) shown.push_back(t->Owner()->Path());
         return shown;
+    }
+    // Texts of the hints on the guide's canvas.
+    std::vector<std::string> GuideHints() {
+        std::vector<std::string> out;
+        for (eng::GameObject* o : Guide().GuideCanvas->Children())
+            if (auto* hint = o->GetComponent<m2::ui::UiHint>()) out.push_back(hint->Label->Value);
+        return out;
     }
     void Settle() { RunUntil([&] { return Board().IsSettled(); }, 20, "the turn to end"); }
 

@@ -30,13 +30,6 @@ protected:
             if (errors[i].find(part) != std::string::npos) out.push_back(errors[i]);
         return out;
     }
-    // Texts of the hints on the guide's canvas.
-    std::vector<std::string> GuideHints() {
-        std::vector<std::string> out;
-        for (eng::GameObject* o : Guide().GuideCanvas->Children())
-            if (auto* hint = o->GetComponent<ui::UiHint>()) out.push_back(hint->Label->Value);
-        return out;
-    }
 };
 
 // Step 1 shows on entry; tapping its highlighted cell hides it at once, plays that tap in the
@@ -267,6 +260,9 @@ TEST_F(GuidePlayTest, ABrokenStepFileIsSkippedWithOneLineNamingTheFileAndTheFiel
         {R"({"ActivationByTap": [{"x": -1, "y": 0}]})", "Guide step skipped: v2/Configs/Guides/0040.json: ActivationByTap[0]: the cell (-1, 0) is outside the 5 x 5 board"},
         {R"({"DlgType": 7})", "Guide step skipped: v2/Configs/Guides/0040.json: DlgType: 7 is not a dialog kind (0 none, 1 dialog, 2 with a button, 3 balloon)"},
         {R"({"AddedChips": [)", "Guide step skipped: v2/Configs/Guides/0040.json: parse error at byte 17"},
+        // The step would wait for that target to the end of the level.
+        {R"({"AddedChips": [{"x": 0, "y": 0}], "ActivationByTarget": "purple"})",
+         "Guide step skipped: v2/Configs/Guides/0040.json: ActivationByTarget: \"purple\" is not a target of this level (red, blue)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
