@@ -29,7 +29,8 @@ namespace {
 // The cover's copy stays over the piece's copy, and both over the lit tile.
 constexpr int kBubbleOrder = 1000;
 constexpr int kTileOrder = -1000;
-constexpr float kHintY = 1560;
+// The hints stand under the editor panel, clear of the fields they speak of.
+constexpr float kHintY = 1340;
 
 void MoveToOverGui(eng::GameObject* copy, int orderOffset) {
     std::vector<eng::SpriteRenderer*> sprites;
@@ -541,9 +542,16 @@ eng::GameObject* GuideController::FindByPath(const std::vector<std::string>& pat
     }
     if (o && !path.empty()) return o;
     const std::string hint = "Canvas not found : " + Joined(path, ",");
-    ui::UiHint::Create(GuideCanvas, hint, kHintY);
+    ShowHint(hint);
     eng::Log::Error(where + ": " + hint);
     return nullptr;
+}
+
+void GuideController::ShowHint(const std::string& text) {
+    // Two at one place would cover each other: the newest takes the place of those still up.
+    for (eng::GameObject* o : std::vector<eng::GameObject*>(GuideCanvas->Children()))
+        if (auto* hint = o->GetComponent<ui::UiHint>()) hint->Dismiss();
+    ui::UiHint::Create(GuideCanvas, text, kHintY);
 }
 
 std::vector<std::string> GuideController::PathOf(const eng::GameObject* element) {

@@ -199,6 +199,8 @@ private:
     void StopLooks();
     void SetDialog(eng::GameObject* dlg, const std::string& text, V2 pos, V2 size);
     void SetDialogText(eng::GameObject* dlg, const std::string& text);
+    // A hint under the editor panel, in the place of any still showing.
+    void ShowHint(const std::string& text);
     // False (with the hint) when the delay field holds no number of seconds a step may wait. A
     // target the level does not have is hinted too when `tellTarget`.
     bool ReadActivationFields(bool tellTarget = true);

@@ -12,13 +12,11 @@
 #include "match/GameplayFieldController.h"
 #include "presentation/Loc.h"
 #include "ui/UiHierarhy.h"
-#include "ui/UiHint.h"
 #include "ui/UiWidgets.h"
 
 namespace m2 {
 namespace {
 
-constexpr float kHintY = 1560;
 // Images this large are backgrounds, not elements a step points at.
 constexpr float kBackgroundShare = 0.8f;
 
@@ -115,7 +113,7 @@ bool GuideController::ReadActivationFields(bool tellTarget) {
     else ActivationByTarget = target;
     // A target the level does not have is said at once; the step is kept as typed.
     if (auto error = tellTarget ? TargetError(ActivationByTarget) : std::nullopt)
-        ui::UiHint::Create(GuideCanvas, "Target: " + *error, kHintY);
+        ShowHint("Target: " + *error);
 
     const std::string& delay = DelayInput->Value();
     float seconds = 0;
@@ -124,7 +122,7 @@ bool GuideController::ReadActivationFields(bool tellTarget) {
         auto [ptr, ec] = std::from_chars(delay.data(), end, seconds);
         if (ec != std::errc() || ptr != end || !(seconds >= 0 && seconds <= kMaxGuideDelay)) {
             const std::string limit = std::to_string(static_cast<int>(kMaxGuideDelay));
-            ui::UiHint::Create(GuideCanvas, "Delay s: \"" + delay + "\" is not a number of seconds from 0 to " + limit, kHintY);
+            ShowHint("Delay s: \"" + delay + "\" is not a number of seconds from 0 to " + limit);
             return false;
         }
     }
@@ -188,7 +186,7 @@ void GuideController::Save() {
     const std::string name = Name->Value();
     if (!IsStepName(name)) {
         const std::string why = "Guide not saved: the step name \"" + name + "\" may hold letters, digits, '_' and '-' only";
-        ui::UiHint::Create(GuideCanvas, why, kHintY);
+        ShowHint(why);
         eng::Log::Warning(why);
         return;
     }
@@ -200,7 +198,7 @@ void GuideController::Save() {
         if (auto target = TargetError(guide.ActivationByTarget)) error = "ActivationByTarget: " + *target;
     if (error) {
         const std::string why = "Guide not saved: " + path + ": " + *error;
-        ui::UiHint::Create(GuideCanvas, why, kHintY);
+        ShowHint(why);
         eng::Log::Warning(why);
         return;
     }
@@ -208,11 +206,11 @@ void GuideController::Save() {
         _files->CreateDirectory(kEditorFolder);
         _files->EditorSaveToFile(path, ToJsonText(guide, true));
     } catch (const std::exception& e) {
-        ui::UiHint::Create(GuideCanvas, e.what(), kHintY);
+        ShowHint(e.what());
         eng::Log::Error(std::string("Guide not saved: ") + e.what());
         return;
     }
-    ui::UiHint::Create(GuideCanvas, "Saved " + path, kHintY);
+    ShowHint("Saved " + path);
     eng::Log::Info("Guide editor: saved " + _files->EditorGetFullPath(path));
 }
 
@@ -234,7 +232,7 @@ eng::Task GuideController::LoadInEditor() {
     try {
         guide = _files->EditorLoadJson<Guide>(path);
     } catch (const std::exception& e) {
-        ui::UiHint::Create(GuideCanvas, e.what(), kHintY);
+        ShowHint(e.what());
         eng::Log::Error(std::string("Guide editor: ") + e.what());
         co_return;
     }

@@ -10,6 +10,8 @@
 #include "match/ChipsField.h"
 #include "ui/UiButton.h"
 #include "ui/UiHierarhy.h"
+#include "ui/UiHint.h"
+#include "ui/UiLayout.h"
 #include "ui/UiScrollView.h"
 #include "ui/UiSettingsScreen.h"
 #include "ui/UiToggle.h"
@@ -243,6 +245,27 @@ TEST_F(GuideEditorTest, ABadDelayOrTargetIsToldAndTheStepIsNotSaved) {
     const Json saved = SavedStep("0001");
     EXPECT_EQ(saved["ActivationDelay"], 600);
     EXPECT_EQ(saved["ActivationByTarget"], "blue");
+}
+
+// A hint stands under the editor panel, clear of the fields it speaks of, and takes the place of
+// one still showing: two in one place would cover each other.
+TEST_F(GuideEditorTest, AHintStandsUnderThePanelInThePlaceOfTheOneBefore) {
+    OpenEditorInLevel();
+    Guide().ShowEditorPanel(true);
+    Press(Guide().UiHideBtn);
+    Press(Guide().EditEnableBtn);
+    TypeName("0001");
+    TypeInto(Guide().TargetInput, "purple");  // told at once
+    Press(Guide().SaveBtn);                   // and again by Save, with the file
+    Runner().RunFor(0.5);                     // the first has gone, the second stays a while
+    EXPECT_EQ(GuideHints(), std::vector<std::string>{"Guide not saved: Configs/Guides/0001.json: ActivationByTarget: \"purple\" is not "
+                                                     "a target of this level (red, blue)"});
+    const eng::Rect panel = ui::RectOf(Guide().UiContent)->WorldRect();
+    for (eng::GameObject* o : Guide().GuideCanvas->Children())
+        if (o->GetComponent<ui::UiHint>()) {
+            const eng::Rect hint = ui::RectOf(o)->WorldRect();
+            EXPECT_LT(hint.y + hint.h, panel.y) << "the hint's top " << hint.y + hint.h << " is over the panel's foot " << panel.y;
+        }
 }
 
 // A highlight made before the board changed shows the piece that stands there when the editor
