@@ -117,8 +117,10 @@ void Report(benchmark::State& state, long frames, std::vector<FrameCost>& costs)
 }
 
 // Two discos side by side in the middle of the largest board: every cell is visited in one wave.
-void BM_DiscoDiscoTurn(benchmark::State& state) {
+// With less motion (the player's setting) every effect of the turn is its calm version.
+void BM_DiscoDiscoTurn(benchmark::State& state, bool lessMotion) {
     Board board;
+    board.engine->ReduceMotion = lessMotion;
     const int cx = board.level->Field->W / 2, cy = board.level->Field->H / 2;
     const std::vector<std::pair<std::pair<int, int>, const char*>> bombs = {{{cx, cy}, "red_disco"}, {{cx + 1, cy}, "green_disco"}};
     std::vector<FrameCost> frameMs;
@@ -131,7 +133,8 @@ void BM_DiscoDiscoTurn(benchmark::State& state) {
     }
     Report(state, frames, frameMs);
 }
-BENCHMARK(BM_DiscoDiscoTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DiscoDiscoTurn, full_motion, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DiscoDiscoTurn, less_motion, true)->Unit(benchmark::kMillisecond);
 
 // Ten bombs on a zigzag: no two touch by an edge, each one's square reaches the next, so the tap
 // sets off a chain of ten explosions on one counter.

@@ -200,4 +200,23 @@ const std::vector<FxDef>& ComboDefs() {
     return defs;
 }
 
+namespace {
+std::vector<FxDef> CalmerAll(const std::vector<FxDef>& defs) {
+    std::vector<FxDef> calm;
+    calm.reserve(defs.size());
+    for (const FxDef& d : defs) calm.push_back(Calmer(d));
+    return calm;
+}
+}  // namespace
+
+const std::vector<FxDef>& CalmEffectDefs() {
+    static const std::vector<FxDef> defs = CalmerAll(EffectDefs());
+    return defs;
+}
+
+const std::vector<FxDef>& CalmComboDefs() {
+    static const std::vector<FxDef> defs = CalmerAll(ComboDefs());
+    return defs;
+}
+
 }  // namespace m2::templates

@@ -146,15 +146,17 @@ const std::vector<std::string>& PresentationSet::ImageMapIds() {
 
 void PresentationSet::RegisterTemplates(eng::Engine& engine) {
     auto& t = engine.Templates();
-    // The tables are static, so the factories refer to their records.
-    for (const FxDef& d : EffectDefs()) {
-        const FxDef* def = &d;
-        t.Register(FxName(d.Name), [def](eng::Engine& e, eng::GameObject* p) { return BuildFx(e, p, *def); });
-    }
-    for (const FxDef& d : ComboDefs()) {
-        const FxDef* def = &d;
-        t.Register(PrefabName(d.Name), [def](eng::Engine& e, eng::GameObject* p) { return BuildFx(e, p, *def); });
-    }
+    // The tables are static, so the factories refer to their records by place; a player who asked
+    // for less motion is shown the calm record in the same place.
+    using Table = const std::vector<FxDef>& (*)();
+    auto effects = [&t](Table defs, Table calm, std::string (*name)(const std::string&)) {
+        for (size_t i = 0; i < defs().size(); ++i)
+            t.Register(name(defs()[i].Name), [defs, calm, i](eng::Engine& e, eng::GameObject* p) {
+                return BuildFx(e, p, (e.ReduceMotion ? calm : defs)()[i]);
+            });
+    };
+    effects(EffectDefs, CalmEffectDefs, FxName);
+    effects(ComboDefs, CalmComboDefs, PrefabName);
     for (const PieceDef& d : PieceDefs()) {
         const PieceDef* def = &d;
         t.Register(ChipName(d.Name), [def](eng::Engine& e, eng::GameObject* p) { return BuildPiece(e, p, *def); });

@@ -38,9 +38,8 @@ eng::Task PlayBursts(std::vector<eng::Handle<eng::ParticleBurst>> bursts) {
         if (b) b->Play();
 }
 
-// The effect for a player who asked for less motion: no part grows into a flash or spins, the
-// parts settle sooner, and a third of the particles fly, slower. The effect's life and cues are
-// left as they are.
+}  // namespace
+
 FxDef Calmer(const FxDef& def) {
     FxDef calm = def;
     for (FxPart& p : calm.Parts) {
@@ -54,8 +53,6 @@ FxDef Calmer(const FxDef& def) {
     }
     return calm;
 }
-
-}  // namespace
 
 // Effect, border and icon sprites live beside the piece art, in the decoration folders; a piece
 // sprite of the same name wins.
@@ -79,8 +76,7 @@ eng::GameObject* BuildFx(eng::Engine& e, eng::GameObject* parent, const FxDef& d
     // Sprites and particles are the effect's looks only: its life and its cues come from the
     // parts below them, which an unseen world keeps.
     static const FxDef kUnseen;
-    const FxDef calm = e.ShowsLooks() && e.ReduceMotion ? Calmer(def) : FxDef{};
-    const FxDef& seen = !e.ShowsLooks() ? kUnseen : e.ReduceMotion ? calm : def;
+    const FxDef& seen = e.ShowsLooks() ? def : kUnseen;
 
     for (const FxPart& p : seen.Parts) {
         eng::GameObject* o = e.CreateObject(p.Sprite, root);

@@ -73,11 +73,19 @@ struct PieceDef {
 // Sets a renderer's sprite by name; the sprite may not be loaded yet (the name is kept).
 void SetSpriteByName(eng::SpriteRenderer& r, const std::string& name);
 
+// The effect for a player who asked for less motion: no part grows into a flash or spins, the
+// parts settle sooner, and a third of the particles fly, slower. The effect's life and cues are
+// left as they are.
+FxDef Calmer(const FxDef& def);
+
 eng::GameObject* BuildFx(eng::Engine& e, eng::GameObject* parent, const FxDef& def);
 eng::GameObject* BuildPiece(eng::Engine& e, eng::GameObject* parent, const PieceDef& def);
 
 const std::vector<FxDef>& EffectDefs();      // FxMap names, FxMapList extras and fields
 const std::vector<FxDef>& ComboDefs();       // the Prefabs' combination introductions
+// The same tables made calmer, record for record, made once when first asked for.
+const std::vector<FxDef>& CalmEffectDefs();
+const std::vector<FxDef>& CalmComboDefs();
 const std::vector<PieceDef>& PieceDefs();    // the plain view and the ChipsMap names
 const std::vector<std::string>& BorderNames();
 const std::vector<std::string>& EventIconIds();

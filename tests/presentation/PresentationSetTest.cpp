@@ -10,6 +10,7 @@
 #include "presentation/FxMono.h"
 #include "presentation/PieceView.h"
 #include "presentation/PresentationSet.h"
+#include "presentation/TemplateBuilders.h"
 
 using namespace m2;
 using presentation_test::PresentationFixture;
@@ -188,6 +189,70 @@ TEST_F(PresentationSetTest, BurstsPlayWhereTheEffectWasPlaced) {
     ASSERT_TRUE(burst->Alive());
     EXPECT_LT(eng::Distance(burst->Particles()[0].position, {3, -2, 0}), 0.5f);
     EXPECT_EQ(burst->SpriteRef, &pieceSprite);
+}
+
+// A player who asked for less motion sees every effect calmer: no part spins or swells past half
+// again its size, a third of the particles fly, slower; the effect lives and ends as long.
+TEST_F(PresentationSetTest, LessMotionCalmsEveryEffectAndKeepsItsLife) {
+    struct Table {
+        const std::vector<templates::FxDef>& Defs;
+        std::string (*Name)(const std::string&);
+    };
+    int spinning = 0, swelling = 0, bursting = 0;
+    for (const Table& table : {Table{templates::EffectDefs(), templates::FxName}, Table{templates::ComboDefs(), templates::PrefabName}})
+        for (const templates::FxDef& def : table.Defs) {
+            SCOPED_TRACE(def.Name);
+            auto build = [&](bool calm) {
+                E().ReduceMotion = calm;
+                eng::GameObject* fx = E().Templates().Instantiate(table.Name(def.Name), board);
+                E().ReduceMotion = false;
+                return fx;
+            };
+            eng::GameObject* full = build(false);
+            eng::GameObject* calm = build(true);
+            ASSERT_NE(full, nullptr);
+            ASSERT_NE(calm, nullptr);
+            EXPECT_EQ(calm->GetComponent<FxMono>()->DestroyDelay, full->GetComponent<FxMono>()->DestroyDelay);
+            EXPECT_EQ(calm->GetComponent<FxMono>()->DismissDelay, full->GetComponent<FxMono>()->DismissDelay);
+
+            std::vector<eng::ParticleBurst*> fullBursts, calmBursts;
+            full->GetComponentsInChildren<eng::ParticleBurst>(fullBursts, true);
+            calm->GetComponentsInChildren<eng::ParticleBurst>(calmBursts, true);
+            ASSERT_EQ(fullBursts.size(), def.Bursts.size());
+            ASSERT_EQ(calmBursts.size(), def.Bursts.size());
+            for (size_t i = 0; i < def.Bursts.size(); ++i) {
+                EXPECT_EQ(fullBursts[i]->Count, def.Bursts[i].Count);
+                EXPECT_EQ(calmBursts[i]->Count, std::max(1, def.Bursts[i].Count / 3));
+                EXPECT_FLOAT_EQ(calmBursts[i]->Speed, def.Bursts[i].Speed * 0.6f);
+                ++bursting;
+            }
+
+            // The parts come first among the effect's children, in the record's order.
+            const auto parts = calm->Children();
+            ASSERT_GE(parts.size(), def.Parts.size());
+            for (const templates::FxPart& p : def.Parts) {
+                spinning += p.Spin != 0;
+                swelling += p.To > std::max(p.From, 1.5f);
+            }
+            const eng::ObjRef fullRef = full->Ref(), calmRef = calm->Ref();
+            std::vector<eng::ObjRef> views;
+            for (size_t i = 0; i < def.Parts.size(); ++i) views.push_back(parts[i]->Ref());
+            for (int frame = 0; frame < 30; ++frame) {
+                Step();
+                for (size_t i = 0; i < def.Parts.size(); ++i) {
+                    if (!views[i].Alive()) continue;
+                    const templates::FxPart& p = def.Parts[i];
+                    const eng::GameObject* o = views[i].Get();
+                    EXPECT_FLOAT_EQ(o->LocalRotation, p.Rotation) << p.Sprite << " frame " << frame;
+                    EXPECT_LE(o->LocalScale.x, p.Stretch.x * std::max(p.From, 1.5f) + 1e-4f) << p.Sprite << " frame " << frame;
+                }
+            }
+            for (const eng::ObjRef& fx : {fullRef, calmRef})
+                if (fx.Alive()) fx.Get()->Destroy();
+        }
+    EXPECT_GT(spinning, 0) << "some effect spins when motion is not reduced";
+    EXPECT_GT(swelling, 0) << "some effect swells into a flash when motion is not reduced";
+    EXPECT_GT(bursting, 0);
 }
 
 TEST_F(PresentationSetTest, ManyPiecesPoppingAtOnceMakeOneSound) {
