@@ -231,10 +231,7 @@ void BM_HeaviestLevelCombinationsInAWindow(benchmark::State& state) {
                 if (const unsigned char* gl = get(0x1F01 /* GL_RENDERER */)) rendererName += std::string(" (") + reinterpret_cast<const char*>(gl) + ")";
         if (const char* d = SDL_GetCurrentVideoDriver()) videoDriver = d;
         ui::UiTextMetrics::SetMeasure([scene](const eng::Text& text, float boxWidth) {
-            const float scale = scene->Viewport().Scale > 0 ? scene->Viewport().Scale : 1;
-            const auto* r = scene->Texts().Render(text, text.FontSize * scale, boxWidth * scale, 0);
-            if (!r) return ui::UiTextMetrics::Estimate(text, boxWidth);
-            return eng::Vec2{r->Width / scale, r->Height / scale};
+            return scene->MeasureUiText(text, boxWidth, scene->Viewport().Scale);
         });
 
         Match2Game* game = Match2Game::CreateScene(engine, settings);

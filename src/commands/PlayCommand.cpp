@@ -118,7 +118,7 @@ int RunPlay(const PlayOptions& play, const AppOptions& options) {
         // Labels are measured by the renderer that draws them (the hint fits its panel to it).
         eng::sdl::SceneRenderer* scene = window.Scene();
         ui::UiTextMetrics::SetMeasure([scene](const eng::Text& text, float boxWidth) {
-            return scene->MeasureUiText(text, boxWidth, scene->Viewport().Scale).value_or(ui::UiTextMetrics::Estimate(text, boxWidth));
+            return scene->MeasureUiText(text, boxWidth, scene->Viewport().Scale);
         });
     };
     window.Run(engine);

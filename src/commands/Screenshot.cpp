@@ -123,7 +123,7 @@ void ScreenshotSession::Start() {
     eng::sdl::SceneRenderer* scene = &_out->Scene();
     const float scale = eng::sdl::Letterbox::Fit(_engine->MainCamera().ScreenSize, _options.Width, _options.Height).Scale;
     ui::UiTextMetrics::SetMeasure([scene, scale](const eng::Text& text, float boxWidth) {
-        return scene->MeasureUiText(text, boxWidth, scale).value_or(ui::UiTextMetrics::Estimate(text, boxWidth));
+        return scene->MeasureUiText(text, boxWidth, scale);
     });
     _game->Start();
 

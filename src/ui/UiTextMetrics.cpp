@@ -30,7 +30,8 @@ eng::Vec2 UiTextMetrics::Estimate(const eng::Text& text, float boxWidth) {
 }
 
 eng::Vec2 UiTextMetrics::Size(const eng::Text& text, float boxWidth) {
-    if (tMeasure) return tMeasure(text, boxWidth);
+    if (tMeasure)
+        if (const std::optional<eng::Vec2> measured = tMeasure(text, boxWidth)) return *measured;
     return Estimate(text, boxWidth);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "UiFixture.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -238,6 +240,33 @@ TEST_F(ToolkitTest, HintFitsItsPanelOnTheNextFrameThenGoesAway) {
     EXPECT_FLOAT_EQ(RectOf(hint->Owner())->WorldRect().Center().y, 900);
     Runner().RunFor(UiHint::kStay + UiHint::kFade + 0.1);
     EXPECT_FALSE(ref.Alive());
+}
+
+// The hint's panel is as tall as the renderer says its text is; where the renderer cannot set the
+// text (no font), as tall as the glyph estimate says.
+TEST_F(ToolkitTest, HintFitsTheRenderersMeasureElseTheEstimate) {
+    struct Case {
+        const char* Name;
+        std::optional<eng::Vec2> Measured;
+    };
+    const float textW = UiHint::kWidth - 72;
+    for (const Case& c : {Case{"measured", eng::Vec2{600, 300}}, Case{"no font", std::nullopt}}) {
+        SCOPED_TRACE(c.Name);
+        int asked = 0;
+        UiTextMetrics::SetMeasure([&](const eng::Text&, float boxWidth) {
+            ++asked;
+            EXPECT_FLOAT_EQ(boxWidth, textW);
+            return c.Measured;
+        });
+        UiHint* hint = UiHint::Create(Canvas(), "You are out of lives! Wait for a new one or get more in the shop.", 900);
+        Step();
+        const float textH = c.Measured ? c.Measured->y : UiTextMetrics::Estimate(*hint->Label, textW).y;
+        EXPECT_EQ(asked, 1);
+        EXPECT_FLOAT_EQ(RectOf(hint->Owner())->Size().y, std::max(120.0f, textH + 72));
+        UiTextMetrics::SetMeasure(nullptr);
+        hint->Owner()->Destroy();
+        Step();
+    }
 }
 
 }  // namespace
