@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/Engine.h"
-#include "presentation/LocText.h"
 #include "ui/UiShopScreen.h"
 #include "ui/UiWidgets.h"
 
@@ -85,14 +84,7 @@ void UiChestOpening::Open() {
 eng::Task UiChestOpening::ShowRewards(const std::vector<Resource>& rewards, const std::string& kind) {
     Kind = kind;
     // An event's reward chest ("Money") says it is a reward, not the star chest.
-    if (auto* loc = Title->Owner()->GetComponent<LocText>()) {
-        const std::string key = kind == "Money" && _titleKey == "chest.title" ? "chest.reward_title" : _titleKey;
-        if (loc->Id != key) {
-            loc->Id = key;
-            loc->Updated = false;
-            loc->SetText();
-        }
-    }
+    SetLocKey(Title, kind == "Money" && _titleKey == "chest.title" ? "chest.reward_title" : _titleKey);
     for (eng::GameObject* c : std::vector<eng::GameObject*>(Rewards->Children())) c->Destroy();
     // Closed again for this showing.
     SetImage(Chest, kClosed);

@@ -1,9 +1,7 @@
 #include "ui/UiLevelFail.h"
 
 #include "core/Config.h"
-#include "presentation/Loc.h"
 #include "ui/UiGroupAlpha.h"
-#include "ui/UiHint.h"
 #include "ui/UiWidgets.h"
 
 namespace m2::ui {

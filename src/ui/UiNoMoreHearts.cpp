@@ -2,9 +2,6 @@
 
 #include "core/Config.h"
 #include "engine/Error.h"
-#include "presentation/Loc.h"
-#include "presentation/LocText.h"
-#include "ui/UiHint.h"
 #include "ui/UiWidgets.h"
 
 namespace m2::ui {
@@ -39,14 +36,7 @@ eng::Task UiNoMoreHearts::ShowHearts() {
     const int hearts = _config ? _config->ResourceCount("hearts") : 0;
     HeartsText->Value = eng::Format("{0}", {std::to_string(hearts)});
     // The top bar's plus opens it with lives left: "no more lives" would be untrue then.
-    if (auto* key = Title->Owner()->GetComponent<LocText>()) {
-        const std::string id = hearts > 0 ? "hearts.title_refill" : "hearts.title";
-        if (key->Id != id) {
-            key->Id = id;
-            key->Updated = false;
-            key->SetText();
-        }
-    }
+    SetLocKey(Title, hearts > 0 ? "hearts.title_refill" : "hearts.title");
     TimeText->Value.clear();
     if (_config) SetPrice(BuyBtn, _config->Meta.HeartsRestoreCost);
     VideoBtn->Owner()->SetActive(hearts < kMaxHearts);

@@ -76,6 +76,14 @@ eng::Text* MakeLocText(eng::GameObject* parent, const std::string& name, const R
     return t;
 }
 
+void SetLocKey(eng::Text* text, const std::string& key) {
+    auto* loc = text ? text->Owner()->GetComponent<LocText>() : nullptr;
+    if (!loc || loc->Id == key) return;
+    loc->Id = key;
+    loc->Updated = false;
+    loc->SetText();
+}
+
 UiButton* MakeButton(eng::GameObject* parent, const std::string& name, const RectSpec& spec, const std::string& face,
                      const std::string& labelKey, const TextStyle& label) {
     eng::GameObject* obj = MakeNode(parent, name, spec);

@@ -59,6 +59,8 @@ eng::Text* MakeText(eng::GameObject* parent, const std::string& name, const Rect
 // A text whose value comes from the locale file and follows language changes.
 eng::Text* MakeLocText(eng::GameObject* parent, const std::string& name, const RectSpec& spec, const std::string& key,
                        const TextStyle& style = {});
+// Puts another locale key in a text made by MakeLocText, shown at once in the current language.
+void SetLocKey(eng::Text* text, const std::string& key);
 
 // A button with a sliced face (e.g. "button_green", pressed face "button_green_pressed") and an
 // optional label from the locale file.

@@ -115,6 +115,7 @@ TEST_F(FlowTest, TheLevelCompleteChestButtonOpensAFullChestOnceTheMapIsBack) {
     const int coins = Cfg().ResourceCount("coins");
     ClickAndSettle("LevelCompleteNew/Panel/Chest/ChestBtn");
     WaitShown("UiChestOpen/Panel/CollectBtn");
+    EXPECT_EQ(Label("UiChestOpen/Panel/Header/Text"), "Star chest");
     // The way back ran first: the level is counted and the map is there under the chest.
     EXPECT_EQ(Cfg().Profile.LevelIndex, 1);
     EXPECT_TRUE(G().IsShown("MainScreen"));

@@ -58,6 +58,7 @@ TEST_F(DailyChallengeTest, AssembliesOfALostLevelAreCreditedAtTheNextWinCappedAt
     const int coins = Cfg().ResourceCount("coins");
     Click("ChallangeComplete/Panel/OkBtn");
     WaitShown("UiChestOpen/Panel/CollectBtn");
+    EXPECT_EQ(Text("UiChestOpen/Panel/Header/Text"), "Your reward");  // not the star chest's title
     Click("UiChestOpen/Panel/CollectBtn");
     Step(5);
     EXPECT_EQ(Cfg().ResourceCount("coins"), coins + 100);
