@@ -255,6 +255,8 @@ private:
     void EditorListCommand(const std::function<std::optional<std::string>(EditorLevelsListController&, const std::string&)>& op);
     // Plays a level from the editor: no heart, no guide; its end returns to the edit screen or the list.
     void PlayEditorLevel(const std::string& name, const std::shared_ptr<LevelMeta>& level, bool toEditScreen);
+    // From the list screen: the level `load` reads (the designer's own, or a shipped one) by its name.
+    void PlayFromEditorList(const std::string& name, const std::function<std::shared_ptr<LevelMeta>()>& load);
     void BackFromEditorPlay(bool toEditScreen);
 
     std::unique_ptr<GameplayScreenBridge> _bridge;

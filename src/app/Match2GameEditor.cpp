@@ -226,22 +226,20 @@ void Match2Game::FromEditM2ToGameplay() {
 
 void Match2Game::FromEditorToGameplay() {
     if (LevelsListEditor->NoLevelName()) return;
-    std::shared_ptr<LevelMeta> level;
-    try {
-        level = Config->LoadEditorLevel(*LevelsListEditor->ActiveLevelName);
-    } catch (const eng::Error& e) {
-        ShowEditorHints(*UiHierarhy, {e.what()});
-        return;
-    }
-    OnEditorExit();
-    PlayEditorLevel(*LevelsListEditor->ActiveLevelName, level, false);
+    const std::string name = *LevelsListEditor->ActiveLevelName;
+    PlayFromEditorList(name, [&] { return Config->LoadEditorLevel(name); });
 }
 
 void Match2Game::FromEditorToGameplayGP(const std::string& name) {
+    PlayFromEditorList(name, [&] { return Config->LoadGameplayLevelByName(name); });
+}
+
+void Match2Game::PlayFromEditorList(const std::string& name, const std::function<std::shared_ptr<LevelMeta>()>& load) {
     std::shared_ptr<LevelMeta> level;
     try {
-        level = Config->LoadGameplayLevelByName(name);
+        level = load();
     } catch (const eng::Error& e) {
+        // A level file that cannot be read stays on the list screen with the reason.
         ShowEditorHints(*UiHierarhy, {e.what()});
         return;
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <tuple>
 
 #include "GameFixture.h"
@@ -18,6 +20,7 @@
 #include "match/LinkedChip.h"
 #include "ui/UiButton.h"
 #include "ui/UiHierarhy.h"
+#include "ui/UiHint.h"
 #include "ui/UiLayout.h"
 #include "ui/UiScrollView.h"
 #include "ui/UiToggle.h"
@@ -334,6 +337,25 @@ TEST_F(EditorFlowTest, ALevelPlayedFromTheEditScreenComesBackToItAndCostsNoHeart
     EXPECT_TRUE(G().IsShown("EditLevelsList"));
     EXPECT_FALSE(Game().LevelRunning());
     EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// A level file the list screen cannot read is not played: the list stays, with a hint naming the file.
+TEST_F(EditorFlowTest, AListedLevelWhoseFileCannotBeReadStaysOnTheListWithTheReason) {
+    OpenEditor();
+    TypeInto("EditLevelsList/Commands/LvlNewName", "spoilt");
+    Click("EditLevelsList/Commands/NewBtn");
+    ASSERT_EQ(Game().LevelsListEditor->ActiveLevelName, "spoilt");
+    const std::filesystem::path file = StoragePath() / "Configs/Levels/spoilt.json";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "{ not a level";
+    Click("EditLevelsList/Commands/PlayBtn");
+    EXPECT_FALSE(Game().LevelRunning());
+    EXPECT_TRUE(G().IsShown("EditLevelsList"));
+    std::vector<std::string> hints;
+    for (eng::GameObject* o : G().Ui().Canvas->Children())
+        if (auto* hint = o->GetComponent<ui::UiHint>()) hints.push_back(hint->Label->Value);
+    ASSERT_EQ(hints.size(), 1u);
+    EXPECT_NE(hints[0].find("spoilt.json"), std::string::npos) << hints[0];
 }
 
 TEST_F(EditorFlowTest, PreviewPagesReachEveryLevelAndATapPicksItOrPlaysIt) {
