@@ -398,7 +398,6 @@ void Match2Game::OnLevelFailExit() {
 }
 
 void Match2Game::Quit() {
-    if (_levelRunning) EndBoosterAim();
     QuitRequested = true;
     eng::Log::Info("Match2Game: quit");
     if (CbQuit) CbQuit();

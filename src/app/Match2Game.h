@@ -250,6 +250,8 @@ private:
     bool HasHeartToPlay() const;
     void PlaceCamera();
     void ShowActiveBooster(int index);
+    // The level is decided (won or lost): no more taps, no aim, no guide step, no pause.
+    void EndPlay();
     eng::Task ProcessFinale();
     void SubscribeEditor();
     void EditorListCommand(const std::function<std::optional<std::string>(EditorLevelsListController&, const std::string&)>& op);

@@ -61,17 +61,21 @@ void Match2Game::LockGameplay(bool block) {
     UiHierarhy->GameplayBoosters->Pause(block);
 }
 
-eng::Task Match2Game::OnLevelWin() {
-    if (_levelEnding) co_return;
+void Match2Game::EndPlay() {
     _levelEnding = true;
     EndBoosterAim();
     if (GuideController) GuideController->EndLevel();
+    OnGuAction = nullptr;
+    // A pause left open would offer giving up a level that is already decided.
+    if (UiHierarhy->GameplayPause->IsOpen()) UiHierarhy->GameplayPause->Hide();
+    LockGameplay(true);
+}
+
+eng::Task Match2Game::OnLevelWin() {
+    if (_levelEnding) co_return;
+    EndPlay();
     auto* sm = SoundManager::Instance();
     ui::UiHierarhy& ui = *UiHierarhy;
-    OnGuAction = nullptr;
-    // A pause left open would offer giving up a level that is already won.
-    if (ui.GameplayPause->IsOpen()) ui.GameplayPause->Hide();
-    LockGameplay(true);
     sm->ChangeMusic(sm->WinString, false);
 
     if (Mode() == UiMode::Tests) {
@@ -156,13 +160,8 @@ eng::Task Match2Game::FromLevelCompleteToMain() {
 
 eng::Task Match2Game::OnLevelFail() {
     if (_levelEnding) co_return;
-    _levelEnding = true;
-    EndBoosterAim();
-    if (GuideController) GuideController->EndLevel();
+    EndPlay();
     auto* sm = SoundManager::Instance();
-    OnGuAction = nullptr;
-    if (UiHierarhy->GameplayPause->IsOpen()) UiHierarhy->GameplayPause->Hide();
-    LockGameplay(true);
     sm->ChangeMusic(sm->LooseJungle, true);
     co_await Gameplay->ShowWave();
     const auto& offers = Config->Meta.MovesBuy;
@@ -238,11 +237,16 @@ void Match2Game::FromLevelFailToMain() {
     OnMainEnterAfterLevel();
 }
 
+// Every way out of a level comes here (the map after a win, a give-up or a declined replay; the
+// editor's screens): the aim ends with the booster unspent, the board's input is back to moves,
+// and whatever the board still had running ends with the level, so no end check of it is left
+// to reach the map or the next board.
 void Match2Game::OnGameplayExit() {
     ui::UiHierarhy& ui = *UiHierarhy;
     OnGuAction = nullptr;
     _startLock.Stop();
     EndBoosterAim();
+    Gameplay->StopTasks();
     if (GuideController) GuideController->EndLevel();
     _levelRunning = false;
     _levelEnding = false;

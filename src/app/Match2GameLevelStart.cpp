@@ -333,7 +333,10 @@ eng::Task Match2Game::OnBoosterClick(std::string id, int index) {
         // Spent: from here on the aim shows no more, and the booster works on the board.
         ShowActiveBooster(-1);
         OnBoosterUse(id);
-        co_await board.ProcessBooster(id, index, static_cast<int>(target->x), static_cast<int>(target->y));
+        // The board runs the booster as its own work, which stops with the level.
+        const int x = static_cast<int>(target->x), y = static_cast<int>(target->y);
+        const eng::TaskRef work = board.StartTask(board.ProcessBooster(id, index, x, y));
+        co_await work;
         if (aim != _boosterAim) co_return;
     }
     EndBoosterAim();
@@ -379,7 +382,6 @@ void Match2Game::GameplayPauseShow() {
 }
 
 void Match2Game::GameplayPauseExit() {
-    EndBoosterAim();
     Analytics::LevelComplete(Config->Profile.LevelIndex + 1, false, Gameplay->LevelData.get());
     if (!IsInEditor) WinInRow().OnFail();
     Config->SaveProfile();

@@ -245,6 +245,8 @@ public:
     void Shuffle(std::vector<ChipCell*>& list);
 
     eng::TaskRef StartTask(eng::Task task);
+    // Stops whatever the board still has running (a turn, a booster): its level is over.
+    void StopTasks();
     static void PlaySound(std::string SoundManager::*clip);
 
 private:
@@ -252,7 +254,6 @@ private:
                                std::shared_ptr<int> pending);
     static bool NoBottomCells(const ChipCell* cell);
     static ChipAffectInfo AffectInfoOf(ChipCell* cell, const ChipMeta* originMeta);
-    void StopTasks();
     // One rocket's ray from (x, y) stepping by (dx, dy) to its bound; returns the coordinate on
     // its axis where it ended (the blocking cell, or one past the bound).
     static int Ray(ChipMatrix& matrix, int x, int y, int dx, int dy, const CellCallback& callback);

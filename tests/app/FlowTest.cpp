@@ -4,6 +4,7 @@
 #include "core/LevelData.h"
 #include "engine/Engine.h"
 #include "match/GameplayFieldController.h"
+#include "match/TestTool.h"
 #include "meta/WinInRowController.h"
 #include "presentation/Loc.h"
 #include "services/Services.h"
@@ -608,9 +609,16 @@ TEST_F(BoosterFlowTest, EveryWayOutOfALevelPutsAnAimedBoosterBack) {
         WaitShown(std::string("GameplayPause/Panel/") + button);
         ClickAndSettle(std::string("GameplayPause/Panel/") + button);
     };
+    GameSettings settings = Settings(UiMode::Tests);
+    settings.CheatsEnabled = true;
     const std::vector<Way> ways = {
         {"giving up", [&] {
              pause("ExitBtn");
+             playFromMap();
+         }},
+        {"quitting the game", [&] {
+             // The window closes with the hammer aimed; nothing is taken before a cell is chosen.
+             Relaunch(settings);
              playFromMap();
          }},
         {"a win", [&] {
@@ -637,8 +645,6 @@ TEST_F(BoosterFlowTest, EveryWayOutOfALevelPutsAnAimedBoosterBack) {
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.Name);
-        GameSettings settings = Settings(UiMode::Tests);
-        settings.CheatsEnabled = true;
         WriteProfile(R"({"LevelIndex": 1})");
         Relaunch(settings);
         Click("MainScreen/PlayBtn");
@@ -665,6 +671,76 @@ TEST_F(BoosterFlowTest, EveryWayOutOfALevelPutsAnAimedBoosterBack) {
         EXPECT_EQ(Moves(), moves - 1) << "the first tap on the new board is a move";
         EXPECT_EQ(Cfg().ResourceCount("booster_single"), 1);
         EXPECT_EQ(Cfg().ResourceCount("booster_randomize"), 1);
+        std::filesystem::remove(StoragePath() / "profile.json");
+    }
+}
+
+// The pause opens while the board is still at work (a turn falling, a booster striking); giving
+// up there ends that work with the level: its end check reaches neither the map nor the next
+// level, and the next level's opening lock holds its full time.
+TEST_F(BoosterFlowTest, WorkStillRunningOnTheBoardEndsWithAGivenUpLevel) {
+    struct Work {
+        const char* Name;
+        int LevelIndex;
+        std::function<void()> Start;
+        int Spent;     // rocket boosters the work took
+        double OnMap;  // seconds on the map before the next level
+    };
+    const std::vector<Work> works = {
+        // Level 1: one tap takes all nine reds, the turn that wins.
+        {"a winning turn", 0, [&] { G().TapCell(1, 1); }, 0, 5},
+        // Level 2: one move, so the turn that loses.
+        {"a losing turn", 1, [&] { G().TapCell(1, 1); }, 0, 5},
+        {"a rocket booster", 1, [&] {
+             // The pieces above the row it clears fall slowly: the booster outlasts the give-up and
+             // the next start.
+             TestTool::Instance()->Duration = 2;
+             Click("GameplayScreen/GameplayBoosters/Booster1");
+             G().TapCell(1, 1);
+         },
+         1, 0},
+    };
+    for (const Work& work : works) {
+        SCOPED_TRACE(work.Name);
+        WriteProfile(R"({"LevelIndex": )" + std::to_string(work.LevelIndex) + "}");
+        Relaunch(Settings(UiMode::Tests));
+        // A player on the first level is taken into it at start.
+        if (!Game().LevelRunning()) Click("MainScreen/PlayBtn");
+        RunUntil([&] { return Game().LevelRunning(); }, 3, "the level to start");
+        WaitForBoard();
+        const int moves = Moves();
+        const int rockets = Cfg().ResourceCount("booster_vertical");
+        work.Start();
+        Step(2);
+        ASSERT_TRUE(Board().LockMouseDown) << "the board is at work";
+        Click("GameplayScreen/SettingsBtn");
+        RunUntil([&] { return G().IsShown("GameplayPause/Panel/ExitBtn"); }, 2, "the pause to open");
+        Step(10);
+        ASSERT_TRUE(Board().LockMouseDown) << "the work outlasts the pause's opening";
+        Click("GameplayPause/Panel/ExitBtn");
+        WaitShown("MainScreen/PlayBtn");
+        Runner().RunFor(work.OnMap);
+        EXPECT_FALSE(G().IsShown("LevelCompleteNew"));
+        EXPECT_FALSE(G().IsShown("LevelFail"));
+        EXPECT_FALSE(G().IsShown("LevelCompleteCongratsTr"));
+        EXPECT_TRUE(G().IsShown("MainScreen/PlayBtn"));
+        EXPECT_EQ(Cfg().Profile.LevelIndex, work.LevelIndex);
+
+        ClickAndSettle("MainScreen/PlayBtn", 0.5);
+        RunUntil([&] { return Game().LevelRunning(); }, 3, "the level to start again");
+        TestTool::Instance()->Duration = TestToolValues{}.Duration;
+        // The last level's work does not open the new board before its time.
+        const double started = E().Tasks().GameTime();
+        WaitForBoard();
+        EXPECT_GE(E().Tasks().GameTime() - started, Match2Game::kTestsStartLock - 0.1) << "the opening lock holds its time";
+        EXPECT_EQ(Moves(), moves);
+        EXPECT_FALSE(G().IsShown("LevelCompleteNew"));
+        EXPECT_FALSE(G().IsShown("LevelFail"));
+        // A booster spent on the given-up level stays spent, once.
+        EXPECT_EQ(Cfg().ResourceCount("booster_vertical"), rockets - work.Spent);
+        TapAndSettle(1, 1);
+        EXPECT_EQ(Moves(), moves - 1);
+        EXPECT_TRUE(Errors().empty()) << Errors().front();
         std::filesystem::remove(StoragePath() / "profile.json");
     }
 }
