@@ -109,10 +109,15 @@ eng::Task Match2Game::OnLevelWin() {
     if (ui.LevelComplete) {
         co_await ui.LevelComplete->ShowResult(*Gameplay->LevelData, levelNumber, stars, score);
     } else if (ui.LevelCompleteNew) {
-        ui.LevelCompleteNew->CbChest = [this] {
-            _openChestOnMap = true;
-            UiHierarhy->LevelCompleteNew->CloseOk();
-        };
+        // The chest opens on the map, which a play from the editor does not go back to.
+        if (IsInEditor) {
+            ui.LevelCompleteNew->CbChest = nullptr;
+        } else {
+            ui.LevelCompleteNew->CbChest = [this] {
+                _openChestOnMap = true;
+                UiHierarhy->LevelCompleteNew->CloseOk();
+            };
+        }
         co_await ui.LevelCompleteNew->ShowResult(*Gameplay->LevelData, levelNumber, stars, score);
     }
     LockGameplay(false);

@@ -88,7 +88,8 @@ void UiLevelCompleteNew::Fill(int levelNumber, int score) {
     Header->Value = Loc::Text(kHeaderKeys[pick]);
     if (_config) {
         ChestText->Value = std::to_string(_config->Profile.ChestStars) + "/" + std::to_string(_config->MaxChestStars);
-        ChestBtn->Owner()->SetActive(_config->Profile.ChestStars >= _config->MaxChestStars);
+        // A full chest is offered only where the flow has a way to open it.
+        ChestBtn->Owner()->SetActive(CbChest && _config->Profile.ChestStars >= _config->MaxChestStars);
     }
 }
 

@@ -42,6 +42,7 @@ public:
     eng::Text* Header = nullptr;
     eng::Text* ChestText = nullptr;
     UiButton* ChestBtn = nullptr;
+    // Opens the full chest; unset, the pop-up offers no chest button.
     std::function<void()> CbChest;
 
     void Build() override;

@@ -300,7 +300,8 @@ TEST_F(EditorFlowTest, TheGenerationListShowsEachShareAndTargetsTakeTheirCountsF
 
 TEST_F(EditorFlowTest, ALevelPlayedFromTheEditScreenComesBackToItAndCostsNoHeart) {
     // Two hearts short of full: a win from the map would give one back.
-    EditNewLevel("play", R"({"LevelIndex": 3, "Inventory": [{"Id": "hearts", "Count": 3}]})");
+    // A full chest, which only the map opens.
+    EditNewLevel("play", R"({"LevelIndex": 3, "ChestStars": 10, "Inventory": [{"Id": "hearts", "Count": 3}]})");
     // Two blue pieces side by side and one blue to collect: one tap wins.
     Click("EditMatch2/Top/TargetsSwitchBtn");
     const auto& ids = Editor().TargetIds;
@@ -320,6 +321,7 @@ TEST_F(EditorFlowTest, ALevelPlayedFromTheEditScreenComesBackToItAndCostsNoHeart
     RunUntil([&] { return !Game().Gameplay->LockMouseDown; }, Match2Game::kTestsStartLock + 1, "the board to take taps");
     G().TapCell(0, 0);
     WaitShown("LevelCompleteNew/Panel/ContinueBtn", 30);
+    EXPECT_FALSE(G().IsShown("LevelCompleteNew/Panel/Chest/ChestBtn")) << "no road to the map's chest from here";
     ClickAndSettle("LevelCompleteNew/Panel/ContinueBtn");
     RunUntil([&] { return G().IsShown("EditMatch2"); }, 10, "the edit screen");
     EXPECT_FALSE(Game().LevelRunning());
