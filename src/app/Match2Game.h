@@ -177,6 +177,9 @@ public:
     void OnGameplayCheckEnd();
     eng::Task OnLevelWin();
     eng::Task OnLevelFail();
+    // A level lost or given up: its analytics event, the streak lost (a play from the editor is
+    // no step of it), the profile saved.
+    void CountLevelLoss();
     eng::Task OnLevelFailImpl(ResourcesLot lot);
     // The booster bar's reminder when five moves are left.
     eng::Task HighlightBoosters();

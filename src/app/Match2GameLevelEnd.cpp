@@ -172,9 +172,7 @@ eng::Task Match2Game::OnLevelFail() {
     const auto& offers = Config->Meta.MovesBuy;
     if (offers.empty()) {
         // A configuration without offers goes straight to the replay pop-up.
-        Analytics::LevelComplete(Config->Profile.LevelIndex + 1, false, Gameplay->LevelData.get());
-        if (!IsInEditor) WinInRow().OnFail();
-        Config->SaveProfile();
+        CountLevelLoss();
         _levelEnding = false;
         LockGameplay(false);
         if (IsInEditor) OnLevelFailExit();
@@ -185,6 +183,12 @@ eng::Task Match2Game::OnLevelFail() {
     // Whatever the player chooses, the next fail of this level offers the next lot.
     BuyMoveAttempt = std::min(attempt + 1, static_cast<int>(offers.size()) - 1);
     co_await OnLevelFailImpl(offers[attempt]);
+}
+
+void Match2Game::CountLevelLoss() {
+    Analytics::LevelComplete(Config->Profile.LevelIndex + 1, false, Gameplay->LevelData.get());
+    if (!IsInEditor) WinInRow().OnFail();
+    Config->SaveProfile();
 }
 
 eng::Task Match2Game::OnLevelFailImpl(ResourcesLot lot) {
@@ -213,9 +217,7 @@ eng::Task Match2Game::OnLevelFailImpl(ResourcesLot lot) {
     }
     if (dialog->WasCancel) {
         sm->ChangeMusic(sm->map_music, false);
-        Analytics::LevelComplete(Config->Profile.LevelIndex + 1, false, &level);
-        if (!IsInEditor) WinInRow().OnFail();
-        Config->SaveProfile();
+        CountLevelLoss();
         _levelEnding = false;
         if (IsInEditor) OnLevelFailExit();
         else ReplayLevelShow();

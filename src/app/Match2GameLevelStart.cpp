@@ -382,9 +382,7 @@ void Match2Game::GameplayPauseShow() {
 }
 
 void Match2Game::GameplayPauseExit() {
-    Analytics::LevelComplete(Config->Profile.LevelIndex + 1, false, Gameplay->LevelData.get());
-    if (!IsInEditor) WinInRow().OnFail();
-    Config->SaveProfile();
+    CountLevelLoss();
     UiHierarhy->GameplayPause->Hide();
     _levelRunning = false;
     OnLevelFailExit();

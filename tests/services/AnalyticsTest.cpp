@@ -116,6 +116,45 @@ TEST_F(AnalyticsTest, AFirstLaunchReportsLevelZeroThenTheWinWithTheMovesItWasWon
     EXPECT_EQ(Lines("events").size(), 5u);
 }
 
+// A level lost is reported once, however it is lost: a fail declined in its dialog and a give-up
+// from the pause each send a completion without a win, with the moves that were left.
+TEST_F(AnalyticsTest, ADeclinedFailAndAGiveUpFromThePauseEachReportTheLoss) {
+    // One move, and a first tap that clears three red pieces of the nine wanted.
+    WriteConfig("Levels/0001.json", R"({"RestrictionType": "moves", "RestrictionValue": 1,
+        "TargetsIdCount": [{"TargetId": "red", "Count": 9}],
+        "Field": {"W": 3, "H": 3, "List": [["red", "red", "red"], ["blue", "green", "blue"], ["green", "blue", "green"]]},
+        "GenerateList": [{"Id": "yellow", "Weight": 1}]})");
+    Reboot();
+    StartGame(Settings(UiMode::Tests));
+    WaitForServices();
+    RunUntil([&] { return !Game().Gameplay->LockMouseDown; }, 4, "the board to take taps");
+    G().TapCell(1, 0);
+    WaitShown("LevelFail/Panel/CloseBtn", 20);
+    Step(30);
+    ClickAndSettle("LevelFail/Panel/CloseBtn");
+    WaitShown("ReplayLevel/Panel/PlayBtn");
+    std::vector<Line> events = Lines("events");
+    ASSERT_EQ(Count("events", "lvl_complete"), 1);
+    EXPECT_EQ(events.back().Event, "lvl_complete");
+    EXPECT_EQ(events.back().Parameters["win"], 0);
+    EXPECT_EQ(events.back().Parameters["moves"], 0);
+    EXPECT_EQ(events.back().Parameters["targets"], "6;-1;-1");
+
+    // Played again, then given up at once from the pause with its one move left.
+    Step(30);
+    ClickAndSettle("ReplayLevel/Panel/PlayBtn");
+    RunUntil([&] { return Game().LevelRunning() && !Game().Gameplay->LockMouseDown; }, 5, "the level to start again");
+    Game().GameplayPauseShow();
+    WaitShown("GameplayPause/Panel/ExitBtn");
+    ClickAndSettle("GameplayPause/Panel/ExitBtn");
+    events = Lines("events");
+    ASSERT_EQ(Count("events", "lvl_complete"), 2);
+    EXPECT_EQ(events.back().Event, "lvl_complete");
+    EXPECT_EQ(events.back().Parameters["win"], 0);
+    EXPECT_EQ(events.back().Parameters["moves"], 1);
+    EXPECT_EQ(events.back().Parameters["lvl"], 1);
+}
+
 TEST_F(AnalyticsTest, BuyingABoosterInALevelSendsACurrencyEventOnlyOutsideTheTestsMode) {
     struct Case {
         UiMode mode;
