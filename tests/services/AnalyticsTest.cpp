@@ -38,6 +38,14 @@ protected:
         RunUntil([&] { return Services::Initialized(); }, 3, "the services to start");
         Step(3);
     }
+    // A first launch on a level 1 of the test's own, once its board takes taps.
+    void StartOnLevelOne(const std::string& level) {
+        WriteConfig("Levels/0001.json", level);
+        Reboot();
+        StartGame(Settings(UiMode::Tests));
+        WaitForServices();
+        RunUntil([&] { return !Game().Gameplay->LockMouseDown; }, 4, "the board to take taps");
+    }
 };
 
 std::string ParamText(const std::vector<Param>& params, const std::string& name) {
@@ -81,14 +89,10 @@ TEST(LevelCompleteParamsTest, MovesAreTheMovesLeftOrMinusTheMovesBoughtAndTarget
 
 TEST_F(AnalyticsTest, AFirstLaunchReportsLevelZeroThenTheWinWithTheMovesItWasWonWith) {
     // Level 1 won by its first tap with 7 of 8 moves left; the finale spends them afterwards.
-    WriteConfig("Levels/0001.json", R"({"RestrictionType": "moves", "RestrictionValue": 8,
+    StartOnLevelOne(R"({"RestrictionType": "moves", "RestrictionValue": 8,
         "TargetsIdCount": [{"TargetId": "red", "Count": 9}],
         "Field": {"W": 3, "H": 3, "List": [["red", "red", "red"], ["red", "red", "red"], ["red", "red", "red"]]},
         "GenerateList": [{"Id": "red", "Weight": 1}]})");
-    Reboot();
-    StartGame(Settings(UiMode::Tests));
-    WaitForServices();
-    RunUntil([&] { return !Game().Gameplay->LockMouseDown; }, 4, "the board to take taps");
     G().TapCell(1, 1);
     WaitShown("LevelCompleteNew/Panel/ContinueBtn", 20);
 
@@ -120,14 +124,10 @@ TEST_F(AnalyticsTest, AFirstLaunchReportsLevelZeroThenTheWinWithTheMovesItWasWon
 // from the pause each send a completion without a win, with the moves that were left.
 TEST_F(AnalyticsTest, ADeclinedFailAndAGiveUpFromThePauseEachReportTheLoss) {
     // One move, and a first tap that clears three red pieces of the nine wanted.
-    WriteConfig("Levels/0001.json", R"({"RestrictionType": "moves", "RestrictionValue": 1,
+    StartOnLevelOne(R"({"RestrictionType": "moves", "RestrictionValue": 1,
         "TargetsIdCount": [{"TargetId": "red", "Count": 9}],
         "Field": {"W": 3, "H": 3, "List": [["red", "red", "red"], ["blue", "green", "blue"], ["green", "blue", "green"]]},
         "GenerateList": [{"Id": "yellow", "Weight": 1}]})");
-    Reboot();
-    StartGame(Settings(UiMode::Tests));
-    WaitForServices();
-    RunUntil([&] { return !Game().Gameplay->LockMouseDown; }, 4, "the board to take taps");
     G().TapCell(1, 0);
     WaitShown("LevelFail/Panel/CloseBtn", 20);
     Step(30);
