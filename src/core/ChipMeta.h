@@ -14,21 +14,21 @@ enum class AnimationNameType { ByCount = 0, ByColor = 1, ByName = 2 };
 
 // A reference to another catalogue entry: by id, or by type and subtype (see Config::GetChipMetaByLink).
 struct ChipLink {
-    std::string Id;
-    std::string Type;
-    std::string Subtype;
+    NullableString Id;
+    NullableString Type;
+    NullableString Subtype;
 };
 
 // A piece covering w x h cells from its top-left anchor.
 struct MegaChipMeta {
-    std::string prefab;
+    NullableString prefab;
     int w = 0;
     int h = 0;
 };
 
 struct AnimateInfo {
     AnimationNameType Type = AnimationNameType::ByCount;
-    std::string Name;
+    NullableString Name;
 
     // The default per-hit effect: by remaining count, no name.
     static const AnimateInfo& ByCount();
@@ -37,7 +37,7 @@ struct AnimateInfo {
 // What flies to the target counter when the piece counts for a target.
 struct FlyItemInfo {
     ChipItemLinkType Type = ChipItemLinkType::Self;
-    std::string Name;
+    NullableString Name;
     std::optional<AnimateInfo> AddFx;
 };
 
@@ -49,10 +49,10 @@ struct HideChildInfo {
 // are the keys of the catalogue file.
 class ChipMeta {
 public:
-    std::string Id;
-    std::string Type;
-    std::string Subtype;
-    std::optional<std::vector<std::string>> MultyColor;
+    NullableString Id;
+    NullableString Type;
+    NullableString Subtype;
+    std::optional<std::vector<NullableString>> MultyColor;
     bool ChangeColor = false;
     bool Unmovable = false;
     bool MustMatchType = false;
@@ -62,14 +62,14 @@ public:
     bool DropByExplosion = false;
     bool Immortal = false;
     bool Multyvisit = false;
-    std::string SubImage;
+    NullableString SubImage;
     std::optional<ChipLink> OnDropTurnInto;
-    std::optional<std::vector<std::string>> OnDropAdd;
+    std::optional<std::vector<NullableString>> OnDropAdd;
     int OnDropAddCount = 0;
-    std::string OnNonVisit;
-    std::string OnFrame;
+    NullableString OnNonVisit;
+    NullableString OnFrame;
     bool OnVisitDrop = false;
-    std::string Prefab;
+    NullableString Prefab;
     std::optional<MegaChipMeta> Mega;
     bool Linked = false;
     bool BubbleLayer = false;
@@ -79,11 +79,11 @@ public:
     bool BubbleByChipDestroy = false;
     bool Disabled = false;
     bool FlyAnimation = false;
-    std::string UpdateImageBy;
+    NullableString UpdateImageBy;
     bool BlockRocket = false;
     bool UpdateImageByList = false;
     int NeedMatchCount = 0;
-    std::vector<std::string> ImageNameList;
+    std::vector<NullableString> ImageNameList;
     m2::ChipType ChipType = m2::ChipType::Other;  // derived by Init; a value in the file is overwritten
     std::optional<FlyItemInfo> FlyToTarget;
     std::optional<AnimateInfo> OnVisitTriggerSelf;
@@ -92,8 +92,8 @@ public:
     bool NoVfxOnFly = false;
     bool DestroyByAnimation = false;
     float DestroyByDelay = 0;
-    std::string OnDestroyFx;
-    std::string CustomTween;
+    NullableString OnDestroyFx;
+    NullableString CustomTween;
     bool AnimateOnNoTarget = false;
     int SortingLayerId = 0;     // derived by Init
     int SortingLayerOrder = 0;  // derived by Init

@@ -17,9 +17,9 @@ struct DailyChallengeConfig {
     m2::BombType BombType = m2::BombType::Rocket;
     int TargetCount = 10;
     Resource Reward;
-    std::string Icon;
-    std::string FxAssembly;
-    std::string FxOnWin;
+    NullableString Icon;
+    NullableString FxAssembly;
+    NullableString FxOnWin;
 };
 
 // The challenges in rotation order; the challenge is locked below LockedLevel completed levels.

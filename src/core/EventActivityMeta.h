@@ -29,7 +29,7 @@ struct EventActivationCondition {
 
 // The timing of one live event; durations in seconds.
 struct EventActivityMeta {
-    std::string Name;
+    NullableString Name;
     bool Enabled = false;
     int StartLevel = 0;
     int64_t Duration = 0;

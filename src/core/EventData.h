@@ -9,34 +9,34 @@ namespace m2 {
 // Progress of one live event in the profile. Event controllers hold the profile's own record
 // and write into it, so the profile keeps these behind shared pointers.
 struct CommonEventData {
-    std::string LastStartTime;  // start of the cycle the progress belongs to; empty reads as now
+    NullableString LastStartTime;  // start of the cycle the progress belongs to; empty reads as now
     int TargetsCount = 0;
     bool Collected = false;
 };
 
 // Older profile records, carried with the file.
 struct TimeChestEventData {
-    std::string LastStartTime;
+    NullableString LastStartTime;
     int TargetsCount = 0;
 };
 
 struct LevelUpEventData {
     std::optional<CommonEventData> Common;
-    std::string LastStartTime;
+    NullableString LastStartTime;
     int TargetsCount = 0;
     bool Collected = false;
 };
 
 // Declared by the profile but never set: always written as null.
 struct WinInRowData {
-    std::string LastStartTime;
+    NullableString LastStartTime;
     int WinCount = 0;
 };
 
 enum class DailyChallangeEnum { Rocket = 0, Bomb = 1, Disco = 2 };
 
 struct DailyChallengeData {
-    std::string LastStartTime;  // 00:00 UTC of the start day; empty or "0": never started
+    NullableString LastStartTime;  // 00:00 UTC of the start day; empty or "0": never started
     DailyChallangeEnum LastStartId = DailyChallangeEnum::Rocket;
     int TargetsCollected = 0;
     bool RewardCollected = false;

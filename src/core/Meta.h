@@ -62,7 +62,7 @@ class Meta {
 public:
     int ReleaseLevelsCount = 0;
     std::vector<Resource> InitialInventory;
-    std::vector<std::string> AwailableChestRewardIds;
+    std::vector<NullableString> AwailableChestRewardIds;
     std::vector<int> AwailableChestRewardCoins;
     std::vector<m2::ResourceLot> ResourceBuy;
     std::vector<ResourcesLot> MovesBuy;
@@ -77,8 +77,8 @@ public:
     int WinsInRowOffTime = 0;
     int LevelUpChallangeStart = 0;
     int LevelUpChallangeCount = 0;
-    std::vector<std::string> AwailableBoostersIds;
-    std::vector<std::string> AwailablePrelevelBombsIds;
+    std::vector<NullableString> AwailableBoostersIds;
+    std::vector<NullableString> AwailablePrelevelBombsIds;
     std::optional<WinInRowMeta> WinInRowEvent;
     std::optional<LevelUpEventMeta> LevelUpEvent;
     std::optional<LevelUpEventMetaNew> LevelUpEventNew;

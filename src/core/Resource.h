@@ -8,7 +8,7 @@ namespace m2 {
 
 // An id and a count: inventory entries, rewards and costs.
 struct Resource {
-    std::string Id;
+    NullableString Id;
     int Count = 0;
 
     static Resource Create(std::string id, int count) { return Resource{std::move(id), count}; }
@@ -16,7 +16,7 @@ struct Resource {
 
 // A single resource bought for coins.
 struct ResourceLot {
-    std::string Id;
+    NullableString Id;
     int Count = 0;
     int Cost = 0;
 };
@@ -25,7 +25,7 @@ struct ResourceLot {
 struct ResourcesLot {
     std::vector<Resource> Rewards;
     Resource Cost;
-    std::string IapId;
+    NullableString IapId;
 };
 
 void to_json(Json& j, const Resource& v);

@@ -8,10 +8,10 @@ namespace m2 {
 // One entry of the target catalogue: which pieces count for the target and its icon.
 // A target whose ByType is "jelly" takes its count from the board, not from the level.
 struct TargetMeta {
-    std::string ById;  // carried, no behaviour
-    std::string ByType;
-    std::string BySubtype;
-    std::string Image;
+    NullableString ById;  // carried, no behaviour
+    NullableString ByType;
+    NullableString BySubtype;
+    NullableString Image;
 };
 
 void to_json(Json& j, const TargetMeta& v);

@@ -34,7 +34,7 @@ enum class GuideMode { Disabled = 0, Edit = 1, Play = 2 };
 // One step of a guide, as its file holds it.
 struct Guide {
     // Paths of names from below the canvas down to each highlighted interface element.
-    std::vector<std::vector<std::string>> AddedUi;
+    std::vector<std::vector<NullableString>> AddedUi;
     std::vector<V2> AddedChips;
     std::optional<V2> Head;
     // Both null when the step shows no dialog.

@@ -249,7 +249,7 @@ void GuideController::LoadGuide(const Guide& guide, const std::string& name, boo
     Clear();
     const std::string file = inEditor ? std::string(kEditorFolder) + "/" + name + ".json" : _stepFile;
     for (size_t i = 0; i < guide.AddedUi.size(); ++i)
-        if (eng::GameObject* element = FindByPath(guide.AddedUi[i], file + ": AddedUi[" + std::to_string(i) + "]"))
+        if (eng::GameObject* element = FindByPath({guide.AddedUi[i].begin(), guide.AddedUi[i].end()}, file + ": AddedUi[" + std::to_string(i) + "]"))
             if (!HasCopy(element)) AddOrRemoveUi(element);
     // A cell or an element named twice is highlighted once (a second toggle would take it away).
     for (const V2& c : guide.AddedChips)

@@ -157,7 +157,10 @@ void GuideController::AddRemoveChip(eng::Vec2 canvasPoint) {
 Guide GuideController::CurrentGuide() const {
     Guide g;
     for (const auto& [source, copy] : _addedUi)
-        if (const eng::GameObject* s = source.Get()) g.AddedUi.push_back(PathOf(s));
+        if (const eng::GameObject* s = source.Get()) {
+            const std::vector<std::string> path = PathOf(s);
+            g.AddedUi.emplace_back(path.begin(), path.end());
+        }
     for (const auto& [cell, pair] : _addedChips) g.AddedChips.push_back(cell);
     if (Head->ActiveSelf()) g.Head = Truncated(Head->LocalPosition);
     if (ActivationDelay > 0) g.ActivationDelay = ActivationDelay;

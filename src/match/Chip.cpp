@@ -63,7 +63,8 @@ void Chip::Init(const ChipMeta& meta, ChipCell* cell, eng::GameObject* chipsCont
     IsSelfFlying = false;
     ChangebleColorIndex = 0;
     MatchCountLeft = meta.NeedMatchCount;
-    MultyColor = meta.MultyColor;
+    MultyColor.reset();
+    if (meta.MultyColor) MultyColor.emplace(meta.MultyColor->begin(), meta.MultyColor->end());
     CreateView(chipsContainer);
     if (meta.ChangeColor && meta.MultyColor) ChangeColor(levelData);
     // An entry without any sprite is drawn as nothing (a bare hole).

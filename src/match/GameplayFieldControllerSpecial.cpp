@@ -141,7 +141,7 @@ eng::Task GameplayFieldController::ProcessOnDropAdd() {
         for (int k = 0; k < chest->Meta->OnDropAddCount && !candidates.empty(); ++k) {
             const int ci = LevelData->Rand().Range(0, static_cast<int>(candidates.size()));
             const int ii = LevelData->Rand().Range(0, static_cast<int>(ids.size()));
-            const std::string id = ids.empty() ? std::string() : ids[ii];
+            const std::string id = ids.empty() ? std::string() : std::string(ids[ii]);
             ChipCell* cell = candidates[ci];
             candidates.erase(candidates.begin() + ci);
             Field->SetNewChip(cell, Config->GetChipMeta(id));

@@ -15,8 +15,8 @@ class SaveLoad;
 // name sprites of the interface art.
 struct EpisodeInfo {
     int StartLevel = 0;
-    std::string Bg;
-    std::string Story;
+    NullableString Bg;
+    NullableString Story;
 };
 
 // The designer's chapter list ("episodes.json" of the configuration folder), ordered by

@@ -31,7 +31,7 @@ struct State {
 using Thread = eng::ThreadState<State>;
 State& ThisThread() { return Thread::Get(); }
 
-std::optional<std::string> Lookup(const std::map<std::string, std::string> LocData::*table, const std::string& id) {
+std::optional<std::string> Lookup(const std::map<std::string, NullableString> LocData::*table, const std::string& id) {
     if (!ThisThread().data) return std::nullopt;
     const auto& map = (*ThisThread().data).*table;
     if (auto it = map.find(id); it != map.end()) return it->second;

@@ -11,8 +11,8 @@ namespace m2 {
 
 // One locale file ("Locale/en.json" in the configuration folder).
 struct LocData {
-    std::map<std::string, std::string> Guide;  // guide texts
-    std::map<std::string, std::string> Text;   // every other text
+    std::map<std::string, NullableString> Guide;// guide texts
+    std::map<std::string, NullableString> Text; // every other text
 };
 void to_json(Json& j, const LocData& d);
 void from_json(const Json& j, LocData& d);

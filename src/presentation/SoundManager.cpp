@@ -55,6 +55,7 @@ void SoundManager::PlayFx(const std::string& clip) {
 void SoundManager::PlayMusic(const std::string& clip) {
     EnsureSources();
     _fade.Kill();
+    _fadingOut = false;
     Music->SetClip(clip);
     Music->SetLoop(true);
     Music->Play();
@@ -62,16 +63,27 @@ void SoundManager::PlayMusic(const std::string& clip) {
 
 void SoundManager::CrossFade(const std::string& clip, bool loop, float fadeOut, float fadeIn) {
     EnsureSources();
-    // Compared with what the music source plays, not with where a running fade is heading: the
-    // source's own track is left alone (a fade under way goes on), any other track starts a
-    // fresh fade from the volume the music is at now.
-    if (clip.empty() || clip == Music->Clip()) return;
-    _fade.Kill();
+    if (clip.empty()) return;
     auto& tweens = GetEngine().Tweens();
     eng::AudioSource* music = Music;
     auto setVolume = [music](float v) { music->SetVolume(v); };
+    // Compared with what the music source plays, not with where a running fade is heading.
+    if (clip == Music->Clip()) {
+        // Nothing to switch. A fade-out still heading to another track turns back instead, so the
+        // music ends on the track asked for last and the source never restarts.
+        if (_fadingOut && _fade) {
+            _fade.Kill();
+            _fadingOut = false;
+            _fade = tweens.Float(Owner(), music->Volume(), MusicVolume, fadeIn, setVolume).SetEase(eng::Ease::Linear);
+        }
+        return;
+    }
+    // Any other track: a fresh fade-out from the volume the music is at now.
+    _fade.Kill();
+    _fadingOut = true;
     _fade = tweens.Float(Owner(), music->Volume(), 0, fadeOut, setVolume).SetEase(eng::Ease::Linear);
     _fade.OnComplete([this, clip, loop, fadeIn, setVolume] {
+        _fadingOut = false;
         Music->SetClip(clip);
         Music->SetLoop(loop);
         Music->SetVolume(0);

@@ -52,8 +52,8 @@ public:
     void PlayFx(const std::string& clip);
     // Loops the clip at once, without a fade.
     void PlayMusic(const std::string& clip);
-    // Fades out over 1 s, switches, fades in over 1 s; the clip the music source already plays
-    // is left alone (a fade under way goes on to its own clip).
+    // Fades out over 1 s, switches, fades in over 1 s. The clip the music source already plays
+    // is not switched to again: a fade-out under way to another clip turns back to it instead.
     void ChangeMusic(const std::string& clip, bool loop);
     void ChangeMusic(const std::vector<std::string>& clips, bool loop);
     // The short cross-fade: out in 0.5 s, in 0.3 s, always looping.
@@ -70,6 +70,7 @@ private:
     const std::string& Pick(const std::vector<std::string>& clips);
     void EnsureSources();
     eng::TweenRef _fade;
+    bool _fadingOut = false;  // _fade lowers the volume before a switch
 };
 
 }  // namespace m2

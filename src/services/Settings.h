@@ -17,14 +17,14 @@ struct Settings {
     static constexpr const char* kFileName = "services.json";
 
     // The second analytics service's application key and secret key.
-    std::string AppKey;
-    std::string SecretKey;
+    NullableString AppKey;
+    NullableString SecretKey;
     // The advertisement service's game id (seven decimal digits).
-    std::string AdsGameId = "4613027";
-    std::string PushTopic = "match2_news";
+    NullableString AdsGameId = "4613027";
+    NullableString PushTopic = "match2_news";
     // "host:port" probed before a purchase; empty probes the local store's own address, so
     // purchases work without any network here.
-    std::string PingAddress;
+    NullableString PingAddress;
 
     // The local services of this build.
     bool AnalyticsFile = true;           // write the events to "analytics.jsonl" in the storage folder

@@ -25,7 +25,7 @@ void UiBoosterBuy::Build() {
 
 eng::Task UiBoosterBuy::ShowLot(const ResourceLot& lot) {
     Lot = lot;
-    SetImage(Icon, UiArt::Has(GetEngine(), "icon_" + lot.Id) ? "icon_" + lot.Id : lot.Id);
+    SetImage(Icon, UiArt::Has(GetEngine(), "icon_" + lot.Id) ? "icon_" + lot.Id : std::string(lot.Id));
     CountText->Value = "x" + std::to_string(lot.Count);
     Caption->Value = Loc::Text(lot.Id);
     About->Value = Loc::Text("about." + lot.Id);

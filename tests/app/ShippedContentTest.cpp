@@ -102,7 +102,7 @@ TEST_F(ShippedContentTest, EveryLocaleKeyTheGameUsesIsInBothLanguages) {
         // The offers' lots carry their headers the same way.
         for (const auto* offer : {&meta.FirstOfferEvent, &meta.SpecialOfferEvent})
             if (*offer && (*offer)->Lot && !(*offer)->Lot->IapId.empty()) keys.insert("shop." + (*offer)->Lot->IapId);
-        std::vector<std::string> named = meta.AwailableBoostersIds;
+        std::vector<std::string> named(meta.AwailableBoostersIds.begin(), meta.AwailableBoostersIds.end());
         named.insert(named.end(), meta.AwailablePrelevelBombsIds.begin(), meta.AwailablePrelevelBombsIds.end());
         named.insert(named.end(), meta.AwailableChestRewardIds.begin(), meta.AwailableChestRewardIds.end());
         for (const auto& lot : meta.ResourceBuy) named.push_back(lot.Id);

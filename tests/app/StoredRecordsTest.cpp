@@ -14,7 +14,10 @@
 #include "core/ProfileData.h"
 #include "core/TargetMeta.h"
 #include "meta/EpisodesSystem.h"
+#include "guides/Guide.h"
 #include "presentation/Loc.h"
+#include "services/Settings.h"
+#include "services/local/StoreProducts.h"
 
 using namespace m2;
 namespace fs = std::filesystem;
@@ -39,7 +42,7 @@ public:
                 auto found = written.find(it.key());
                 if (found == written.end()) return At(key) + "the key did not come back";
                 const size_t at = static_cast<size_t>(std::find(order.begin(), order.end(), it.key()) - order.begin());
-                if (!_dictionaries.count(path) && at < last) return At(key) + "the key came back out of its order";
+                if (!_dictionaries.count(AnyIndex(path)) && at < last) return At(key) + "the key came back out of its order";
                 last = at;
                 if (std::string d = (*this)(it.value(), *found, key); !d.empty()) return d;
             }
@@ -57,6 +60,17 @@ public:
     }
 
 private:
+    // "Products[3].Title" as "Products[*].Title".
+    static std::string AnyIndex(const std::string& path) {
+        std::string out;
+        for (size_t i = 0; i < path.size(); ++i) {
+            out += path[i];
+            if (path[i] != '[') continue;
+            out += '*';
+            while (i + 1 < path.size() && path[i + 1] != ']') ++i;
+        }
+        return out;
+    }
     static std::string At(const std::string& path) { return (path.empty() ? std::string("the file") : path) + ": "; }
     std::set<std::string> _dictionaries;
 };
@@ -64,10 +78,7 @@ private:
 // The file read into record T, written back, and read and written once more: the second writing
 // must be the first one exactly.
 template <class T>
-std::string RoundTrip(const std::string& text, const std::string& name, const std::set<std::string>& dictionaries = {},
-                      const std::set<std::string>& readElsewhere = {}) {
-    Json held = ParseJsonText(text, name);
-    for (const auto& key : readElsewhere) held.erase(key);
+std::string RoundTrip(const Json& held, const std::string& name, const std::set<std::string>& dictionaries = {}) {
     const Json written = json::Encode(DecodeJson<T>(held, name));
     if (std::string d = RecordDiff(dictionaries)(held, written); !d.empty()) return name + ": " + d;
     const Json again = json::Encode(DecodeJson<T>(written, name));
@@ -75,35 +86,79 @@ std::string RoundTrip(const std::string& text, const std::string& name, const st
     return {};
 }
 
-TEST(StoredRecordsTest, EveryShippedFileComesBackAsItWasRead) {
+// The file with every text value (not the keys) replaced by `text`: "" or null.
+Json EveryText(Json j, const Json& text) {
+    if (j.is_string()) return text;
+    if (j.is_structured())
+        for (auto& e : j) e = EveryText(e, text);
+    return j;
+}
+
+// Every shipped record file, with the record it is read into and the paths of its dictionaries
+// (whose keys may come back in any order).
+struct ShippedKind {
+    // A file of both configuration folders, a folder of theirs ending in "/", or a file at the
+    // top of the content starting with "/".
+    std::string Pattern;
+    std::function<std::string(const Json& held, const std::string& name)> Trip;
+};
+
+template <class T>
+ShippedKind Kind(std::string pattern, std::set<std::string> dictionaries = {}) {
+    return {std::move(pattern), [dictionaries](const Json& held, const std::string& name) { return RoundTrip<T>(held, name, dictionaries); }};
+}
+
+std::vector<std::pair<fs::path, const ShippedKind*>> ShippedFiles(const std::vector<ShippedKind>& kinds) {
     const fs::path content = MATCH2_CONTENT_DIR;
-    struct Kind {
-        const char* File;  // inside the configuration folder
-        std::function<std::string(const std::string& text, const std::string& name)> Trip;
-    };
-    const Kind kinds[] = {
-        {"chips_meta.json", [](auto& t, auto& n) { return RoundTrip<OrderedDict<ChipMeta>>(t, n); }},
-        {"targets_meta.json", [](auto& t, auto& n) { return RoundTrip<std::map<std::string, TargetMeta>>(t, n, {""}); }},
-        // The daily challenges read their list from the economy file with a record of their own.
-        {"meta.json", [](auto& t, auto& n) { return RoundTrip<Meta>(t, n, {"WinsInRowReward"}, {"DailyChallenges"}); }},
-        {"episodes.json", [](auto& t, auto& n) { return RoundTrip<EpisodesMap>(t, n); }},
-        {"Locale/en.json", [](auto& t, auto& n) { return RoundTrip<LocData>(t, n, {"Guide", "Text"}); }},
-        {"Locale/ru.json", [](auto& t, auto& n) { return RoundTrip<LocData>(t, n, {"Guide", "Text"}); }},
-    };
-    int files = 0;
-    for (const char* folder : {"v/Configs", "v2/Configs"}) {
-        for (const Kind& k : kinds) {
-            const fs::path file = content / folder / k.File;
-            EXPECT_EQ(k.Trip(testsupport::ReadFile(file), file.string()), "");
-            ++files;
+    std::vector<std::pair<fs::path, const ShippedKind*>> files;
+    for (const ShippedKind& k : kinds)
+        if (k.Pattern.front() == '/') files.emplace_back(content / k.Pattern.substr(1), &k);
+    for (const char* folder : {"v/Configs", "v2/Configs"})
+        for (const ShippedKind& k : kinds) {
+            if (k.Pattern.front() == '/') continue;
+            if (k.Pattern.back() != '/') {
+                files.emplace_back(content / folder / k.Pattern, &k);
+                continue;
+            }
+            for (const auto& e : fs::directory_iterator(content / folder / k.Pattern))
+                if (e.path().extension() == ".json") files.emplace_back(e.path(), &k);
         }
-        for (const auto& e : fs::directory_iterator(content / folder / "Levels")) {
-            EXPECT_EQ(RoundTrip<LevelMeta>(testsupport::ReadFile(e.path()), e.path().string()), "");
-            ++files;
-        }
+    return files;
+}
+
+const std::vector<ShippedKind>& ShippedKinds() {
+    static const std::vector<ShippedKind> kinds = {
+        Kind<OrderedDict<ChipMeta>>("chips_meta.json"),
+        Kind<std::map<std::string, TargetMeta>>("targets_meta.json", {""}),
+        Kind<Meta>("meta.json", {"WinsInRowReward"}),
+        Kind<EpisodesMap>("episodes.json"),
+        Kind<LocData>("Locale/en.json", {"Guide", "Text"}),
+        Kind<LocData>("Locale/ru.json", {"Guide", "Text"}),
+        Kind<StoreProductsMeta>("store_products.json", {"Products[*].Title", "Products[*].Price"}),
+        Kind<LevelMeta>("Levels/"),
+        Kind<Guide>("Guides/"),
+        Kind<GameSettings>("/settings.json"),
+        Kind<Settings>("/services.json"),
+    };
+    return kinds;
+}
+
+TEST(StoredRecordsTest, EveryShippedFileComesBackAsItWasRead) {
+    const auto files = ShippedFiles(ShippedKinds());
+    for (const auto& [file, kind] : files) {
+        const Json held = ParseJsonText(testsupport::ReadFile(file), file.string());
+        EXPECT_EQ(kind->Trip(held, file.string()), "");
     }
-    EXPECT_EQ(RoundTrip<GameSettings>(testsupport::ReadFile(content / "settings.json"), "settings.json"), "");
-    EXPECT_GT(files, 20) << "the shipped folders were found";
+    EXPECT_GT(files.size(), 250u) << "the shipped folders were found";
+}
+
+TEST(StoredRecordsTest, EveryTextOfEveryShippedRecordKeepsWhetherItWasEmptyOrNull) {
+    // Each text, emptied or nulled where it stands, must come back as it was read: a text field
+    // that writes "" as null (or null as "") changes a designer's file on its first save.
+    for (const Json& text : {Json(""), Json(nullptr)})
+        for (const auto& [file, kind] : ShippedFiles(ShippedKinds()))
+            EXPECT_EQ(kind->Trip(EveryText(ParseJsonText(testsupport::ReadFile(file), file.string()), text), file.string()), "")
+                << "every text " << text.dump();
 }
 
 TEST(StoredRecordsTest, EmptyTextsAndNullsOfALevelComeBackAsTheyWere) {

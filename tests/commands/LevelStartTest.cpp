@@ -35,7 +35,7 @@ LevelStart Read(const GameplayFieldController& controller, const ChipsField& fie
         std::string row;
         for (int x = 0; x < field.Width(); ++x) {
             const ChipCell* c = field.GetMatrix()->GetItemSilent(x, y);
-            row += (c && c->Value ? c->Value->Meta->Id : std::string(".")) + " ";
+            row += (c && c->Value ? std::string(c->Value->Meta->Id) : std::string(".")) + " ";
         }
         s.Board.push_back(row);
     }

@@ -114,7 +114,7 @@ TEST(ChipMetaTest, ReadsEnumerationsByNameOrNumberAndKeepsNullsApart) {
     EXPECT_EQ(m.OnVisitTriggerSelf->Type, AnimationNameType::ByColor);
     EXPECT_FALSE(m.OnVisitFxSelf.has_value());
     EXPECT_FALSE(m.OnDropTurnInto.has_value());
-    EXPECT_EQ(m.MultyColor, (std::vector<std::string>{"red", "blue"}));
+    EXPECT_EQ(m.MultyColor, (std::vector<NullableString>{"red", "blue"}));
     ASSERT_TRUE(m.OnDropAdd.has_value());  // an empty list is not the same as none
     EXPECT_TRUE(m.OnDropAdd->empty());
     EXPECT_FLOAT_EQ(m.DestroyByDelay, 0.25f);

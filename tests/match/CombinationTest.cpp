@@ -35,7 +35,7 @@ TEST_F(CombinationTest, TheTwoLeadingKindsDecideTheCombination) {
         const AffectedBombsInfo info = AffectedBombsInfo::GetInfo(cells);
         EXPECT_EQ(info.ComboName, c.Combo) << c.Row;
         EXPECT_EQ(info.Bomb1->Id, c.Bomb1) << c.Row;
-        EXPECT_EQ(info.Bomb2 ? info.Bomb2->Id : std::string(), c.Bomb2) << c.Row;
+        EXPECT_EQ(info.Bomb2 ? std::string(info.Bomb2->Id) : std::string(), c.Bomb2) << c.Row;
         EXPECT_EQ(info.IsCombo, std::string(c.Bomb2) != "") << c.Row;
     }
     // A disco's colour is the first word of its kind.

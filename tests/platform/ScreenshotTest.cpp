@@ -260,7 +260,7 @@ TEST_P(LabelFit, EveryLabelFitsItsRectangle) {
         if (ui.LevelCompleteNew) check(*ui.LevelCompleteNew->LevelText, lastLevel);
         if (ui.LevelCompleteNew)
             for (const char* key : m2::ui::UiLevelCompleteNew::kHeaderKeys) check(*ui.LevelCompleteNew->Header, m2::Loc::Text(key));
-        std::vector<std::string> boosters = config.Meta.AwailableBoostersIds;
+        std::vector<std::string> boosters(config.Meta.AwailableBoostersIds.begin(), config.Meta.AwailableBoostersIds.end());
         boosters.insert(boosters.end(), config.Meta.AwailablePrelevelBombsIds.begin(), config.Meta.AwailablePrelevelBombsIds.end());
         for (const auto& id : boosters) {
             check(*ui.BoosterBuy->Caption, m2::Loc::Text(id));

@@ -203,27 +203,33 @@ TEST_F(SoundTest, AChangeDuringAFadeIsComparedWithWhatTheMusicSourcePlays) {
         double At;           // seconds into the short fade from map_music to gameplay_music_1
         const char* Second;  // the second change
         const char* Ends;    // the track the music ends on
-        double SwitchesAt;   // when the source last took that track
+        double SwitchesAt;   // when the source last took that track; -1: the source never switched
+        int Plays;           // how often the music source started a track after PlayMusic
+        double FullAt;       // when the volume is back at the music volume
     };
     const Case cases[] = {
-        // The source still plays map_music: the fade under way goes on to its own track.
-        {"back to the source's track while fading out", 0.2, "map_music", "gameplay_music_1", 0.5},
+        // The source still plays map_music: the fade-out turns back up from 0.48 in 0.3 s, and the
+        // track goes on without a restart.
+        {"back to the source's track while fading out", 0.2, "map_music", "map_music", -1, 0, 0.5},
         // Not the source's track: a fresh fade-out from the volume reached (0.48 over 0.5 s).
-        {"the same new track again while fading out", 0.2, "gameplay_music_1", "gameplay_music_1", 0.7},
-        {"a third track while fading out", 0.2, "WinJungle", "WinJungle", 0.7},
-        {"the source's track while fading in", 0.6, "gameplay_music_1", "gameplay_music_1", 0.5},
-        {"the old track while fading in", 0.6, "map_music", "map_music", 1.1},
+        {"the same new track again while fading out", 0.2, "gameplay_music_1", "gameplay_music_1", 0.7, 1, 1.0},
+        {"a third track while fading out", 0.2, "WinJungle", "WinJungle", 0.7, 1, 1.0},
+        {"the source's track while fading in", 0.6, "gameplay_music_1", "gameplay_music_1", 0.5, 1, 0.8},
+        {"the old track while fading in", 0.6, "map_music", "map_music", 1.1, 2, 1.4},
     };
     for (const Case& c : cases) {
         sound->PlayMusic("map_music");
+        const size_t played = PlayedOn(sound->Music).size();
         sound->ChangeMusic("gameplay_music_1");
-        double t = 0, switched = -1;
+        double t = 0, switched = -1, full = -1;
         std::string last = sound->Music->Clip();
         auto run = [&](double until) {
             for (; t < until - 1e-6; t += 1.0 / 60) {
                 Step();
                 if (sound->Music->Clip() != last && sound->Music->Clip() == c.Ends) switched = t + 1.0 / 60;
                 last = sound->Music->Clip();
+                if (sound->Music->Volume() < 0.8f) full = -1;
+                else if (full < 0) full = t + 1.0 / 60;
             }
         };
         run(c.At);
@@ -231,6 +237,8 @@ TEST_F(SoundTest, AChangeDuringAFadeIsComparedWithWhatTheMusicSourcePlays) {
         run(3);
         EXPECT_EQ(sound->Music->Clip(), c.Ends) << c.Name;
         EXPECT_NEAR(switched, c.SwitchesAt, 0.04) << c.Name;
+        EXPECT_EQ(PlayedOn(sound->Music).size() - played, static_cast<size_t>(c.Plays)) << c.Name;
+        EXPECT_NEAR(full, c.FullAt, 0.04) << c.Name;
         EXPECT_FLOAT_EQ(sound->Music->Volume(), 0.8f) << c.Name;
         EXPECT_TRUE(sound->Music->IsPlaying()) << c.Name;
     }

@@ -35,10 +35,10 @@ void from_json(const Json& j, StoreProductMeta& v) { ProductFields(v, json::Read
 void to_json(Json& j, const StoreProductsMeta& v) { ProductsFields(v, json::Writer{j}); }
 void from_json(const Json& j, StoreProductsMeta& v) { ProductsFields(v, json::Reader{j}); }
 
-std::string StoreProductsMeta::InLocale(const std::map<std::string, std::string>& texts, const std::string& locale) {
+std::string StoreProductsMeta::InLocale(const std::map<std::string, NullableString>& texts, const std::string& locale) {
     if (auto it = texts.find(locale); it != texts.end()) return it->second;
     if (auto it = texts.find("en"); it != texts.end()) return it->second;
-    return texts.empty() ? std::string() : texts.begin()->second;
+    return texts.empty() ? std::string() : std::string(texts.begin()->second);
 }
 
 StoreProductsMeta StoreProductsMeta::Load(const SaveLoad& files) {

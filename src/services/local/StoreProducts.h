@@ -14,16 +14,16 @@ class SaveLoad;
 // asking the player.
 struct StoreAnswerMeta {
     // "Succeed", "Cancel", "Fail" (with Reason) or "Deliver" (another Product is delivered).
-    std::string Result;
-    std::string Reason;
-    std::string Product;
+    NullableString Result;
+    NullableString Reason;
+    NullableString Product;
 };
 
 // One product of the local store: its texts per locale ("en", "ru"), whether it can be bought.
 struct StoreProductMeta {
-    std::string Id;
-    std::map<std::string, std::string> Title;
-    std::map<std::string, std::string> Price;
+    NullableString Id;
+    std::map<std::string, NullableString> Title;
+    std::map<std::string, NullableString> Price;
     bool Available = true;
     std::optional<StoreAnswerMeta> Answer;
 };
@@ -32,13 +32,13 @@ struct StoreProductMeta {
 struct StoreProductsMeta {
     static constexpr const char* kFile = "store_products.json";
 
-    std::string Store;
+    NullableString Store;
     std::vector<StoreProductMeta> Products;
 
     // Read and checked; a missing or broken file raises an error naming the file and the key.
     static StoreProductsMeta Load(const SaveLoad& files);
     // The text for `locale`, else the English one, else the first; empty when there is none.
-    static std::string InLocale(const std::map<std::string, std::string>& texts, const std::string& locale);
+    static std::string InLocale(const std::map<std::string, NullableString>& texts, const std::string& locale);
 };
 
 void to_json(Json& j, const StoreAnswerMeta& v);
