@@ -11,6 +11,7 @@
 #include "core/LevelChecks.h"
 #include "core/LevelMeta.h"
 #include "core/Meta.h"
+#include "core/ReleasedLevels.h"
 #include "core/SaveLoad.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
@@ -26,8 +27,10 @@ struct LevelFile {
     std::string Name;  // without extension
 };
 
-// The level files of the folder, by name.
-std::vector<LevelFile> FolderLevels(const ValidateOptions& options, const AppOptions& app) {
+// The level files of the folder, by name: the --config folder, else the packaged one (by default
+// the mode's).
+std::vector<LevelFile> FolderLevels(const ValidateOptions& options, const AppOptions& app,
+                                    const std::string& packaged = SaveLoad::ConfigFolder()) {
     std::vector<LevelFile> files;
     if (!options.ConfigDir.empty()) {
         const fs::path dir = fs::path(options.ConfigDir) / "Levels";
@@ -35,7 +38,7 @@ std::vector<LevelFile> FolderLevels(const ValidateOptions& options, const AppOpt
             files.push_back({(dir / name).string(), name.substr(0, name.size() - 5)});
     } else {
         eng::Resources resources(app.ContentRoots.empty() ? eng::Resources::DefaultRoots() : app.ContentRoots);
-        for (const auto& entry : resources.List(SaveLoad::ConfigFolder() + "Levels"))
+        for (const auto& entry : resources.List(packaged + "Levels"))
             if (entry.Extension == ".json") files.push_back({entry.File.string(), entry.Name});
     }
     std::sort(files.begin(), files.end(), [](const LevelFile& a, const LevelFile& b) { return a.Name < b.Name; });
@@ -48,9 +51,51 @@ std::string WithoutFile(const std::string& message, const std::string& file) {
     return message.rfind(lead, 0) == 0 ? message.substr(lead.size()) : message;
 }
 
-// Every released level number must have its file.
+std::vector<std::string> LevelNames(const std::vector<LevelFile>& files) {
+    std::vector<std::string> names;
+    for (const LevelFile& f : files) names.push_back(f.Name);
+    return names;
+}
+
+// The other configuration folder of the pair (v and v2) beside a --config folder, when there is one.
+std::optional<ValidateOptions> OtherFolder(const ValidateOptions& options) {
+    ValidateOptions other = options;
+    fs::path dir = fs::path(options.ConfigDir).lexically_normal();
+    if (!dir.has_filename()) dir = dir.parent_path();
+    const std::string generation = dir.parent_path().filename().string();
+    if (dir.filename() != "Configs" || (generation != "v" && generation != "v2")) return std::nullopt;
+    const fs::path sibling = dir.parent_path().parent_path() / (generation == "v" ? "v2" : "v") / "Configs";
+    if (!fs::is_directory(sibling / "Levels")) return std::nullopt;
+    other.ConfigDir = sibling.string();
+    return other;
+}
+
+// The released levels are the level files numbered from 0001.json without a gap: a numbered file
+// no level number reaches is never played, the economy file's figure, when it gives one, must
+// agree, and both configuration folders must release the same levels.
 void CheckReleasedLevels(const ValidateOptions& options, const AppOptions& app, const std::vector<LevelFile>& files,
                          std::vector<ValidateProblem>& problems) {
+    const ReleasedLevels released = ReleasedLevels::Of(LevelNames(files));
+    const std::string levelsFolder =
+        options.ConfigDir.empty() ? SaveLoad::ConfigFolder() + "Levels" : (fs::path(options.ConfigDir) / "Levels").string();
+    if (released.Count == 0) problems.push_back({levelsFolder, "Levels", "no level file (0001.json and on)"});
+    for (const LevelFile& f : files)
+        if (std::find(released.NeverPlayed.begin(), released.NeverPlayed.end(), f.Name) != released.NeverPlayed.end())
+            problems.push_back({f.Path, f.Name, "the file is never played: " + released.NeverPlayedReason()});
+
+    // The packaged folders are checked against each other, a --config folder against its sibling.
+    std::optional<ValidateOptions> other = options.ConfigDir.empty() ? options : OtherFolder(options);
+    if (other) {
+        const std::string otherPackaged = SaveLoad::ConfigFolder() == "v/Configs/" ? "v2/Configs/" : "v/Configs/";
+        const std::string otherFolder =
+            other->ConfigDir.empty() ? otherPackaged + "Levels" : (fs::path(other->ConfigDir) / "Levels").string();
+        const int otherCount = ReleasedLevels::Of(LevelNames(FolderLevels(*other, app, otherPackaged))).Count;
+        if (otherCount != released.Count)
+            problems.push_back({levelsFolder, "Levels", "holds levels 1 to " + std::to_string(released.Count) + ", " + otherFolder +
+                                                            " levels 1 to " + std::to_string(otherCount) +
+                                                            ": both configuration folders must hold the same levels"});
+    }
+
     std::optional<std::string> text;
     std::string metaFile;
     if (!options.ConfigDir.empty()) {
@@ -72,12 +117,8 @@ void CheckReleasedLevels(const ValidateOptions& options, const AppOptions& app, 
         problems.push_back({metaFile, "meta", WithoutFile(e.what(), metaFile)});
         return;
     }
-    for (int n = 1; n <= meta.ReleaseLevelsCount; ++n) {
-        const std::string name = LevelFileName(n);
-        if (std::none_of(files.begin(), files.end(), [&](const LevelFile& f) { return f.Name == name; }))
-            problems.push_back({metaFile, "meta", "ReleaseLevelsCount is " + std::to_string(meta.ReleaseLevelsCount) + " but Levels/" +
-                                                      name + ".json is missing"});
-    }
+    if (std::string figure = released.FigureProblem(meta.ReleaseLevelsCount, "Levels"); !figure.empty())
+        problems.push_back({metaFile, "meta", figure});
 }
 
 // The level's own problems; with none, the board is filled as a level start fills it.

@@ -1,11 +1,10 @@
 #include "core/Config.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <limits>
-#include <set>
 
+#include "core/ReleasedLevels.h"
 #include "core/SimpleMatrix.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
@@ -83,26 +82,17 @@ std::shared_ptr<LevelMeta> Config::LoadGameplayLevelByName(const std::string& na
 
 int Config::ShippedLevelsCount(int written) const {
     const std::string folder = SaveLoad::ConfigFolder() + "Levels";
-    std::set<std::string> numbered;
+    std::vector<std::string> names;
     for (const auto& e : _files.Resources().List(folder))
-        if (e.Extension == ".json" && !e.Name.empty() && std::all_of(e.Name.begin(), e.Name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            numbered.insert(e.Name);
-    // The levels are played in number order, so the count ends at the first number without a file.
-    int count = 0;
-    while (count < kMaxLevels && numbered.count(LevelFileName(count + 1))) ++count;
-    if (count == 0) throw eng::Error(folder + ": no level file (0001.json and on)");
-    for (const auto& name : numbered) {
-        int number = 0;
-        const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
-        const bool reached = ec == std::errc{} && end == name.data() + name.size() && number >= 1 && number <= count &&
-                             name == LevelFileName(number);
-        if (!reached)
-            eng::Log::Warning(folder + "/" + name + ".json is never played: the levels end at " + LevelFileName(count) + ".json");
-    }
-    if (written != count)
-        eng::Log::Warning(SaveLoad::ConfigFolder() + "meta.json: ReleaseLevelsCount is " + std::to_string(written) + ", " + folder +
-                          " holds levels 1 to " + std::to_string(count) + "; " + std::to_string(count) + " are released");
-    return count;
+        if (e.Extension == ".json") names.push_back(e.Name);
+    const ReleasedLevels released = ReleasedLevels::Of(names);
+    if (released.Count == 0) throw eng::Error(folder + ": no level file (0001.json and on)");
+    for (const auto& name : released.NeverPlayed)
+        eng::Log::Warning(folder + "/" + name + ".json is never played: " + released.NeverPlayedReason());
+    // The economy file's own figure is only compared: the level files are what is played.
+    if (std::string figure = released.FigureProblem(written, folder); !figure.empty())
+        eng::Log::Warning(SaveLoad::ConfigFolder() + "meta.json: " + figure);
+    return released.Count;
 }
 
 std::shared_ptr<LevelMeta> Config::CheckedLevel(std::shared_ptr<LevelMeta> level, const std::string& file) const {

@@ -104,8 +104,6 @@ public:
     static constexpr const char* ProfileFile = "profile.json";
     static constexpr const char* ProfileBackupFile = "profile.json.bak";
     static constexpr const char* EditorLevelsFolder = "Configs/Levels/";
-    // Level numbers beyond this are not looked for.
-    static constexpr int kMaxLevels = 99999;
 
 private:
     // The entry of id, appended with count 0 when missing.

@@ -127,7 +127,7 @@ TEST(ValidateTest, EveryBrokenLevelIsReportedWithEachOfItsProblemsOnce) {
 
 TEST(ValidateTest, AFolderIsCheckedWholeAndTheBoardIsReallyFilled) {
     // A catalogue piece whose view the game does not have passes the level checks but not the fill;
-    // a released level without its file is named too.
+    // an economy file that counts a level the folder does not hold is named too.
     testsupport::TempDir dir;
     const fs::path config = dir.Path() / "Configs";
     fs::create_directories(config / "Levels");
@@ -145,7 +145,7 @@ TEST(ValidateTest, AFolderIsCheckedWholeAndTheBoardIsReallyFilled) {
     options.ConfigDir = config.string();
     const Result r = Validate(options);
     EXPECT_EQ(r.Code, 1) << r.Err;
-    EXPECT_EQ(r.Out, (config / "meta.json").string() + ": ReleaseLevelsCount is 3 but Levels/0003.json is missing\n" +
+    EXPECT_EQ(r.Out, (config / "meta.json").string() + ": ReleaseLevelsCount is 3, Levels holds levels 1 to 2; 2 are released\n" +
                          (config / "Levels" / "0002.json").string() +
                          ": the board cannot be filled: Chips Map : prefab not found : no_such_view\n");
 
@@ -153,4 +153,46 @@ TEST(ValidateTest, AFolderIsCheckedWholeAndTheBoardIsReallyFilled) {
     const Result missing = Validate(options);
     EXPECT_EQ(missing.Code, 2);
     EXPECT_NE(missing.Err.find("chips_meta.json"), std::string::npos) << missing.Err;
+}
+
+TEST(ValidateTest, TheLevelFilesAreTheReleasedLevelsAndBothFoldersMustHoldTheSame) {
+    testsupport::TempDir dir;
+    auto makeFolder = [&](const char* generation, const std::vector<std::string>& levels, const std::string& meta) {
+        const fs::path config = dir.Path() / generation / "Configs";
+        fs::create_directories(config / "Levels");
+        for (const char* name : {"chips_meta.json", "targets_meta.json"}) fs::copy_file(fs::path(Shipped("v2")) / name, config / name);
+        testsupport::WriteFile(config / "meta.json", meta);
+        for (const std::string& level : levels) testsupport::WriteFile(config / "Levels" / (level + ".json"), Level("{}"));
+        return config;
+    };
+    // The second generation: two levels, then a gap, and a file the game never opens; its economy
+    // file gives no figure. The first generation has one level and the wrong figure.
+    const fs::path v2 = makeFolder("v2", {"0001", "0002", "0004", "7"}, "{}");
+    const fs::path v = makeFolder("v", {"0001"}, R"({"ReleaseLevelsCount": 2})");
+
+    ValidateOptions options;
+    options.ConfigDir = v2.string();
+    const Result second = Validate(options);
+    EXPECT_EQ(second.Code, 1) << second.Err;
+    EXPECT_EQ(second.Out, (v2 / "Levels" / "0004.json").string() + ": the file is never played: the levels end at 0002.json\n" +
+                              (v2 / "Levels" / "7.json").string() + ": the file is never played: the levels end at 0002.json\n" +
+                              (v2 / "Levels").string() + ": holds levels 1 to 2, " + (v / "Levels").string() +
+                              " levels 1 to 1: both configuration folders must hold the same levels\n");
+
+    options.ConfigDir = v.string();
+    const Result first = Validate(options);
+    EXPECT_EQ(first.Code, 1) << first.Err;
+    EXPECT_EQ(first.Out, (v / "Levels").string() + ": holds levels 1 to 1, " + (v2 / "Levels").string() +
+                             " levels 1 to 2: both configuration folders must hold the same levels\n" + (v / "meta.json").string() +
+                             ": ReleaseLevelsCount is 2, Levels holds levels 1 to 1; 1 are released\n");
+
+    // Once both hold the same levels and agree, nothing is said.
+    testsupport::WriteFile(v / "Levels" / "0002.json", Level("{}"));
+    fs::remove(v2 / "Levels" / "0004.json");
+    fs::remove(v2 / "Levels" / "7.json");
+    for (const fs::path& config : {v, v2}) {
+        options.ConfigDir = config.string();
+        const Result r = Validate(options);
+        EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
+    }
 }
