@@ -177,8 +177,8 @@ TEST(StoredRecordsTest, EmptyTextsAndNullsOfALevelComeBackAsTheyWere) {
     }
 }
 
-TEST(StoredRecordsTest, AProfileWithEveryFieldSetComesBackUnchanged) {
-    const std::string profile = R"({
+// A profile with every field set, as the game writes it.
+const std::string kFullProfile = R"({
   "SoundOn": false,
   "MusicOn": false,
   "LevelIndex": 17,
@@ -250,6 +250,9 @@ TEST(StoredRecordsTest, AProfileWithEveryFieldSetComesBackUnchanged) {
   "MoveHint": false,
   "LargerText": true
 })";
+
+TEST(StoredRecordsTest, AProfileWithEveryFieldSetComesBackUnchanged) {
+    const std::string& profile = kFullProfile;
     EXPECT_EQ(ToJsonText(ParseJson<ProfileData>(profile, "profile.json"), true), profile);
 
     // WinInRow is never the game's: a hand-edited value is neither read nor written back.
@@ -259,6 +262,14 @@ TEST(StoredRecordsTest, AProfileWithEveryFieldSetComesBackUnchanged) {
     EXPECT_FALSE(read.WinInRow.has_value());
     EXPECT_EQ(ToJsonText(read, true), profile);
     EXPECT_NE(ToJsonText(ParseJson<ProfileData>(R"({"WinInRow": 5})", "profile.json"), true).find("\"WinInRow\": null"), std::string::npos);
+}
+
+TEST(StoredRecordsTest, AProfileKeepsEachTextEmptyOrNullAsItWasWritten) {
+    // The dates of the events, the resource ids and the pending purchase's product among them.
+    for (const Json& text : {Json(""), Json(nullptr)}) {
+        Json profile = EveryText(ParseJsonText(kFullProfile, "profile.json"), text);
+        EXPECT_EQ(RoundTrip<ProfileData>(profile, "profile.json"), "") << "every text " << text.dump();
+    }
 }
 
 }  // namespace

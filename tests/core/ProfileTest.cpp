@@ -91,6 +91,79 @@ TEST_F(ProfileTest, MissingKeysKeepTheirDefaultsAndUnknownKeysAreDropped) {
     EXPECT_FALSE(empty.Profile.MusicOn);
 }
 
+TEST_F(ProfileTest, AProfileWithEveryFieldSetIsSavedBackAsTheGameReadIt) {
+    // Every field set, texts left empty where a hand or an older game left them so: the game's own
+    // load and save give the file back letter for letter.
+    const std::string profile = R"({
+  "SoundOn": false,
+  "MusicOn": true,
+  "LevelIndex": 6,
+  "ChestStars": 9,
+  "Inventory": [
+    {
+      "Id": "coins",
+      "Count": 40
+    },
+    {
+      "Id": "",
+      "Count": 1
+    }
+  ],
+  "LastHeartTime": "",
+  "InfiniteHeartTimeout": "2027-01-15T09:00:00Z",
+  "WinsInRow": 3,
+  "LastWinsInRowStart": null,
+  "WinInRow": null,
+  "LevelUpEvent": {
+    "Common": {
+      "LastStartTime": "",
+      "TargetsCount": 1,
+      "Collected": false
+    },
+    "LastStartTime": null,
+    "TargetsCount": 2,
+    "Collected": true
+  },
+  "LevelUpEventNew": {
+    "LastStartTime": "",
+    "TargetsCount": 3,
+    "Collected": false
+  },
+  "TimeChestEvent": {
+    "LastStartTime": "",
+    "TargetsCount": 4
+  },
+  "FirstOfferEvent": null,
+  "SpecialOfferEvent": {
+    "LastStartTime": "2027-01-14T00:00:00Z",
+    "TargetsCount": 0,
+    "Collected": true
+  },
+  "DailyChallenge": {
+    "LastStartTime": "",
+    "LastStartId": 1,
+    "TargetsCollected": 2,
+    "RewardCollected": false
+  },
+  "PendingPurchase": {
+    "Rewards": [],
+    "Cost": {
+      "Id": "",
+      "Count": 0
+    },
+    "IapId": ""
+  },
+  "ReduceMotion": false,
+  "MoveHint": true,
+  "LargerText": false
+})";
+    WriteFile(StorageFile("profile.json"), profile);
+    auto& config = InitConfig();
+    config.SaveProfile();
+    EXPECT_EQ(ReadFile(StorageFile("profile.json")), profile);
+    EXPECT_TRUE(Errors().empty()) << LoggedErrors();
+}
+
 TEST_F(ProfileTest, EverySaveKeepsThePreviousFileAsBackup) {
     auto& config = InitConfig();
     EXPECT_FALSE(fs::exists(StorageFile("profile.json.bak")));
