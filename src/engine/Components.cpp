@@ -274,6 +274,17 @@ void Animator::RaiseEvent(const std::string& name) {
         if (l) l(name);
 }
 
+void Animator::Restart() {
+    CbTrigger = nullptr;
+    CbInteger = nullptr;
+    _triggers.clear();
+    _ints.clear();
+    _eventListeners.clear();
+    _history.clear();
+    _playing.clear();
+    _quietUntil = 0;
+}
+
 bool Animator::Playing() const { return !_playing.empty() || GetEngine().Time() < _quietUntil; }
 
 void Animator::Tick(float dt, float) {

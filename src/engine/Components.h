@@ -221,6 +221,9 @@ public:
     std::function<void(const std::string&, int)> CbInteger;
     const std::vector<std::string>& TriggerHistory() const { return _history; }
     bool Playing() const;
+    // Back to the state of a new animator with the same clips (a pooled view's next life); the
+    // lists keep their room.
+    void Restart();
 
     void Tick(float dt, float unscaledDt) override;
     int QuietTicks(float dt, int limit) const override;

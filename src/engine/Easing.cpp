@@ -102,22 +102,6 @@ const char* EaseName(Ease ease) {
     return "Linear";
 }
 
-float AnimationCurve::Evaluate(float time) const {
-    if (Keys.empty()) return 0;
-    if (time <= Keys.front().time) return Keys.front().value;
-    if (time >= Keys.back().time) return Keys.back().value;
-    size_t i = 1;
-    while (i < Keys.size() && Keys[i].time < time) ++i;
-    const Keyframe& a = Keys[i - 1];
-    const Keyframe& b = Keys[i];
-    float dt = b.time - a.time;
-    if (dt <= 0) return b.value;
-    float t = (time - a.time) / dt;
-    float t2 = t * t, t3 = t2 * t;
-    float h00 = 2 * t3 - 3 * t2 + 1, h10 = t3 - 2 * t2 + t, h01 = -2 * t3 + 3 * t2, h11 = t3 - t2;
-    return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
-}
-
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
     float slope = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0;
     return AnimationCurve({{t0, v0, slope, slope}, {t1, v1, slope, slope}});

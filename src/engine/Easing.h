@@ -35,7 +35,22 @@ public:
 
     AnimationCurve() = default;
     explicit AnimationCurve(std::vector<Keyframe> keys) : Keys(std::move(keys)) {}
-    float Evaluate(float time) const;
+    // Inline: falling pieces ask it on every frame.
+    float Evaluate(float time) const {
+        if (Keys.empty()) return 0;
+        if (time <= Keys.front().time) return Keys.front().value;
+        if (time >= Keys.back().time) return Keys.back().value;
+        size_t i = 1;
+        while (i < Keys.size() && Keys[i].time < time) ++i;
+        const Keyframe& a = Keys[i - 1];
+        const Keyframe& b = Keys[i];
+        float dt = b.time - a.time;
+        if (dt <= 0) return b.value;
+        float t = (time - a.time) / dt;
+        float t2 = t * t, t3 = t2 * t;
+        float h00 = 2 * t3 - 3 * t2 + 1, h10 = t3 - 2 * t2 + t, h01 = -2 * t3 + 3 * t2, h11 = t3 - t2;
+        return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
+    }
     bool Empty() const { return Keys.empty(); }
     float Duration() const { return Keys.empty() ? 0 : Keys.back().time - Keys.front().time; }
 

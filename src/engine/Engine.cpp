@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/Components.h"
 
@@ -9,16 +10,56 @@ namespace {
 thread_local Engine* tCurrent = nullptr;
 }
 
-GameObject* ViewTemplates::Instantiate(const std::string& name, GameObject* parent) {
-    auto it = _factories.find(name);
-    if (it == _factories.end()) return nullptr;
+ViewTemplates::ViewTemplates() {
+    static std::atomic<uint64_t> serials{0};
+    _serial = ++serials;
+}
+
+void ViewTemplates::Put(const std::string& name, Entry entry) {
+    auto [it, added] = _ids.try_emplace(name, static_cast<int>(_entries.size()));
+    if (added) _entries.push_back(std::move(entry));
+    else _entries[static_cast<size_t>(it->second)] = std::move(entry);
+}
+
+void ViewTemplates::RegisterPooled(const std::string& name, Factory f, Reuse reuse, std::vector<ViewPool::Reset> resets) {
+    _pools.push_back(std::make_unique<ViewPool>(std::move(resets)));
+    Put(name, {std::move(f), std::move(reuse), _pools.back().get()});
+}
+
+int ViewTemplates::IdOf(std::string_view name) const {
+    auto it = _ids.find(name);
+    return it == _ids.end() ? -1 : it->second;
+}
+
+GameObject* ViewTemplates::Instantiate(const std::string& name, GameObject* parent) { return Instantiate(IdOf(name), parent); }
+
+GameObject* ViewTemplates::Instantiate(int id, GameObject* parent) {
+    if (id < 0 || static_cast<size_t>(id) >= _entries.size()) return nullptr;
     Engine& e = parent ? parent->GetEngine() : *Engine::Current();
-    return it->second(e, parent);
+    const Entry& entry = _entries[static_cast<size_t>(id)];
+    if (!entry.Pool) return entry.Make(e, parent);
+    if (GameObject* kept = entry.Pool->Take(e.Objects(), parent ? parent : e.Root())) {
+        entry.Again(e, kept);
+        return kept;
+    }
+    GameObject* fresh = entry.Make(e, parent);
+    if (fresh) entry.Pool->Adopt(fresh);
+    return fresh;
+}
+
+size_t ViewTemplates::Kept(const std::string& name) const {
+    const int id = IdOf(name);
+    const ViewPool* pool = id < 0 ? nullptr : _entries[static_cast<size_t>(id)].Pool;
+    return pool ? pool->Kept() : 0;
+}
+
+void ViewTemplates::ClearPools() {
+    for (auto& p : _pools) p->Clear();
 }
 
 std::vector<std::string> ViewTemplates::Names() const {
     std::vector<std::string> n;
-    for (const auto& [k, v] : _factories) n.push_back(k);
+    for (const auto& [k, v] : _ids) n.push_back(k);
     std::sort(n.begin(), n.end());
     return n;
 }
@@ -46,6 +87,7 @@ Engine::~Engine() {
     _tasks->StopAll();
     _tweens->KillEverything();
     _tickers.clear();
+    _templates.ClearPools();
     _objects.reset();
     if (tCurrent == this) tCurrent = _previous;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,16 +40,47 @@ struct EngineOptions {
 class ViewTemplates {
 public:
     using Factory = std::function<GameObject*(Engine&, GameObject* parent)>;
-    void Register(const std::string& name, Factory f) { _factories[name] = std::move(f); }
-    bool Has(const std::string& name) const { return _factories.count(name) != 0; }
+    // Sets up an instance the pool kept (its components as the factory made them) the way the
+    // factory sets up a new one.
+    using Reuse = std::function<void(Engine&, GameObject* root)>;
+
+    ViewTemplates();
+    // Registering a name again replaces its factory; its id stays.
+    void Register(const std::string& name, Factory f) { Put(name, {std::move(f), nullptr, nullptr}); }
+    // A template without children whose destroyed instances are kept for the next ones (pieces
+    // and effects come and go by the thousand): `resets` puts each of the components the factory
+    // adds back as made, in their order.
+    void RegisterPooled(const std::string& name, Factory f, Reuse reuse, std::vector<ViewPool::Reset> resets);
+    bool Has(const std::string& name) const { return _ids.count(name) != 0; }
     // Null when no template has that name.
     GameObject* Instantiate(const std::string& name, GameObject* parent);
+    // A name's id, to make instances without looking the name up each time; -1 when unknown.
+    // Ids are valid in this set only, which Serial tells apart from every other set of the process.
+    int IdOf(std::string_view name) const;
+    uint64_t Serial() const { return _serial; }
+    // Null for an id that is not this set's.
+    GameObject* Instantiate(int id, GameObject* parent);
     // Sorted by name.
     std::vector<std::string> Names() const;
+    // The kept instances of a pooled template (0 for another).
+    size_t Kept(const std::string& name) const;
+    // Frees every kept instance.
+    void ClearPools();
 
 private:
-    // Hashed: every view and effect of a turn is made by name.
-    std::unordered_map<std::string, Factory, StringHash, std::equal_to<>> _factories;
+    struct Entry {
+        Factory Make;
+        Reuse Again;
+        ViewPool* Pool;
+    };
+    void Put(const std::string& name, Entry entry);
+
+    std::vector<Entry> _entries;
+    // Hashed: every view and effect made by name is looked up here.
+    std::unordered_map<std::string, int, StringHash, std::equal_to<>> _ids;
+    // Never freed before the engine: every instance a pool adopted points at it.
+    std::vector<std::unique_ptr<ViewPool>> _pools;
+    uint64_t _serial;
 };
 
 // One game world: the scene, the frame loop and every service the game reaches the platform by.

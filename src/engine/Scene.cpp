@@ -143,24 +143,19 @@ ObjectStore::~ObjectStore() {
     _graveyard.clear();
 }
 
-GameObject* ObjectStore::Create(std::string name, GameObject* parent) {
-    uint32_t index;
+uint32_t ObjectStore::TakeIndex() {
     if (!_free.empty()) {
-        index = _free.back();
+        const uint32_t index = _free.back();
         _free.pop_back();
-    } else {
-        index = static_cast<uint32_t>(_slots.size());
-        _slots.push_back({});
-        _owned.emplace_back();
+        return index;
     }
-    std::unique_ptr<GameObject> obj;
-    if (!_spare.empty()) {
-        obj = std::move(_spare.back());
-        _spare.pop_back();
-    } else {
-        obj = std::unique_ptr<GameObject>(new GameObject());
-    }
-    obj->Name = std::move(name);
+    _slots.push_back({});
+    _owned.emplace_back();
+    return static_cast<uint32_t>(_slots.size() - 1);
+}
+
+GameObject* ObjectStore::Place(std::unique_ptr<GameObject> obj, GameObject* parent) {
+    const uint32_t index = TakeIndex();
     obj->_engine = &_engine;
     obj->_store = this;
     obj->_index = index;
@@ -175,6 +170,20 @@ GameObject* ObjectStore::Create(std::string name, GameObject* parent) {
     }
     return raw;
 }
+
+GameObject* ObjectStore::Create(std::string name, GameObject* parent) {
+    std::unique_ptr<GameObject> obj;
+    if (!_spare.empty()) {
+        obj = std::move(_spare.back());
+        _spare.pop_back();
+    } else {
+        obj = std::unique_ptr<GameObject>(new GameObject());
+    }
+    obj->Name = std::move(name);
+    return Place(std::move(obj), parent);
+}
+
+GameObject* ObjectStore::Revive(std::unique_ptr<GameObject> obj, GameObject* parent) { return Place(std::move(obj), parent); }
 
 void ObjectStore::Destroy(GameObject* obj) {
     if (!obj || !obj->_alive) return;
@@ -219,6 +228,10 @@ void ObjectStore::Purge() {
 }
 
 void ObjectStore::Recycle(std::unique_ptr<GameObject> obj) {
+    if (ViewPool* pool = obj->_pool) {
+        pool->Keep(std::move(obj));
+        return;
+    }
 #if defined(__SANITIZE_ADDRESS__)
     // Freed for real, so that a use after the end of the frame is caught.
     obj.reset();
@@ -237,6 +250,52 @@ void ObjectStore::Recycle(std::unique_ptr<GameObject> obj) {
     obj->_children.clear();
     _spare.push_back(std::move(obj));
 #endif
+}
+
+void ViewPool::Adopt(GameObject* fresh) {
+    const auto& cs = fresh->_components;
+    if (!fresh->_children.empty() || cs.size() != _resets.size()) return;
+    if (_types.empty()) {
+        for (const auto& c : cs) _types.push_back(&typeid(*c));
+        _name = fresh->Name;
+    }
+    for (size_t i = 0; i < cs.size(); ++i)
+        if (*_types[i] != typeid(*cs[i])) return;
+    if (fresh->Name != _name) return;
+    fresh->_pool = this;
+}
+
+GameObject* ViewPool::Take(ObjectStore& store, GameObject* parent) {
+    if (_kept.empty()) return nullptr;
+    std::unique_ptr<GameObject> obj = std::move(_kept.back());
+    _kept.pop_back();
+    return store.Revive(std::move(obj), parent);
+}
+
+void ViewPool::Keep(std::unique_ptr<GameObject> obj) {
+    // In the order the object store destroys them, so what their destructors set off comes in
+    // the same order: the template's own made anew, the ones added since gone.
+    auto& cs = obj->_components;
+    for (size_t i = 0; i < cs.size(); ++i) {
+        if (i < _resets.size()) {
+            _resets[i](*cs[i]);
+            cs[i]->_ticking = cs[i]->_listed = false;  // the engine's list forgot it with its object
+        } else {
+            cs[i].reset();
+        }
+    }
+    if (_kept.size() >= kMaxKept) return;
+    cs.resize(_resets.size());
+    obj->Name = _name;
+    obj->LocalPosition = {};
+    obj->LocalRotation = 0;
+    obj->LocalScale = Vec3::One();
+    obj->TaskCount = 0;
+    obj->_alive = true;
+    obj->_active = true;
+    obj->_parent = nullptr;
+    obj->_children.clear();
+    _kept.push_back(std::move(obj));
 }
 
 }  // namespace eng

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Math.h"
@@ -15,6 +17,7 @@ class GameObject;
 class ObjectStore;
 class Task;
 class TaskRef;
+class ViewPool;
 
 // A generational reference to a scene object: Get() is null once the object was destroyed,
 // even when its slot has been reused since.
@@ -62,9 +65,21 @@ public:
     // Advances the clock by `n` such ticks, exactly as n calls of Tick would.
     virtual void SkipTicks(int /*n*/, float /*dt*/) {}
 
+    // Puts a component of a pooled view back to the state it was made in: destroyed and made
+    // anew in its own memory, still attached to its object.
+    template <class T>
+    static void Renew(Component& c) {
+        GameObject* owner = c._owner;
+        T& t = static_cast<T&>(c);
+        t.~T();
+        ::new (static_cast<void*>(&t)) T();
+        t._owner = owner;
+    }
+
 private:
     friend class GameObject;
     friend class Engine;
+    friend class ViewPool;
     GameObject* _owner = nullptr;
     bool _ticking = false;  // wants Tick
     bool _listed = false;   // has an entry in the engine's ticker list
@@ -182,10 +197,12 @@ public:
 
 private:
     friend class ObjectStore;
+    friend class ViewPool;
     GameObject() = default;
     void Attach(std::unique_ptr<Component> c);
 
     Engine* _engine = nullptr;
+    ViewPool* _pool = nullptr;  // takes the object back once it is destroyed and purged
     ObjectStore* _store = nullptr;
     uint32_t _index = 0, _gen = 0;
     bool _alive = true;
@@ -202,6 +219,9 @@ public:
     ~ObjectStore();
 
     GameObject* Create(std::string name, GameObject* parent);
+    // An object a pool kept, back in the scene under `parent` with a new identity: refs and
+    // handles to its last life stay dead.
+    GameObject* Revive(std::unique_ptr<GameObject> obj, GameObject* parent);
     void Destroy(GameObject* obj);
     // Releases the memory of objects destroyed since the last call.
     void Purge();
@@ -211,6 +231,8 @@ public:
     size_t LiveCount() const { return _live; }
 
 private:
+    uint32_t TakeIndex();
+    GameObject* Place(std::unique_ptr<GameObject> obj, GameObject* parent);
     void DestroyRecursive(GameObject* obj);
     void Recycle(std::unique_ptr<GameObject> obj);
     static constexpr size_t kMaxSpare = 4096;
@@ -236,6 +258,36 @@ inline GameObject* ObjectStore::Get(uint32_t index, uint32_t gen) const {
 }
 
 inline GameObject* ObjRef::Get() const { return _store ? _store->Get(_index, _gen) : nullptr; }
+
+// The destroyed instances of one view template without children, kept with their components
+// for the next instance. A kept object comes back with each component put back as the template
+// made it (Renew, or the component's own reset); what was added to it since is destroyed. The
+// pool must outlive every object it adopted.
+class ViewPool {
+public:
+    using Reset = void (*)(Component&);
+    // `resets`: one for each component the template adds, in their order.
+    explicit ViewPool(std::vector<Reset> resets) : _resets(std::move(resets)) {}
+    ViewPool(const ViewPool&) = delete;
+    ViewPool& operator=(const ViewPool&) = delete;
+
+    // Marks a fresh instance as the pool's; one that does not have the template's shape (it has
+    // children, or another number of components) is left alone.
+    void Adopt(GameObject* fresh);
+    // A kept instance under `parent` with a new identity, or null when none is kept.
+    GameObject* Take(ObjectStore& store, GameObject* parent);
+    // Called by the object store when an adopted instance is purged.
+    void Keep(std::unique_ptr<GameObject> obj);
+    size_t Kept() const { return _kept.size(); }
+    void Clear() { _kept.clear(); }
+
+private:
+    static constexpr size_t kMaxKept = 1024;
+    std::vector<Reset> _resets;
+    std::vector<const std::type_info*> _types;  // of the first adopted instance's components
+    std::string _name;
+    std::vector<std::unique_ptr<GameObject>> _kept;
+};
 
 template <class T>
 Handle<T>::Handle(T* component) : _obj(component ? component->Owner()->Ref() : ObjRef{}), _ptr(component) {}

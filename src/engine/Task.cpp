@@ -87,7 +87,7 @@ Scheduler::~Scheduler() { StopAll(); }
 
 Scheduler::State* Scheduler::Get(uint32_t slot, uint32_t gen) {
     if (slot >= _slots.size()) return nullptr;
-    State* st = _slots[slot].get();
+    State* st = &_slots[slot];
     return st->alive && st->gen == gen ? st : nullptr;
 }
 
@@ -108,9 +108,9 @@ TaskRef Scheduler::Start(GameObject* owner, Task task) {
         _free.pop_back();
     } else {
         slot = static_cast<uint32_t>(_slots.size());
-        _slots.push_back(std::make_unique<State>());
+        _slots.emplace_back();
     }
-    State& st = *_slots[slot];
+    State& st = _slots[slot];
     st.handle = h;
     st.alive = true;
     st.running = false;
@@ -133,14 +133,14 @@ TaskRef Scheduler::Start(GameObject* owner, Task task) {
 }
 
 void Scheduler::Resume(uint32_t slot) {
-    State* st = _slots[slot].get();
+    State* st = &_slots[slot];
     if (!st->alive || st->running) return;
     ++_activity;
     st->wait = WaitKind::None;
     st->condition = nullptr;
     st->running = true;
     st->handle.resume();
-    st = _slots[slot].get();  // the slot vector may have grown
+    st = &_slots[slot];  // the slot vector may have grown
     st->running = false;
     if (st->handle.done()) {
         Finish(slot, true);
@@ -150,7 +150,7 @@ void Scheduler::Resume(uint32_t slot) {
 }
 
 void Scheduler::Finish(uint32_t slot, bool normalEnd) {
-    State* st = _slots[slot].get();
+    State* st = &_slots[slot];
     ++_activity;
     if (normalEnd && st->handle.promise().error) {
         const GameObject* owner = st->hasOwner ? st->owner.Get() : nullptr;
@@ -166,7 +166,7 @@ void Scheduler::Finish(uint32_t slot, bool normalEnd) {
     std::vector<TaskRef> waiters = std::move(st->waiters);
     st->waiters.clear();
     st->condition = nullptr;
-    _needsCompact = true;
+    ++_ended;
     h.destroy();  // locals of the task run their destructors here
     if (normalEnd) {
         for (const TaskRef& w : waiters) {
@@ -177,12 +177,12 @@ void Scheduler::Finish(uint32_t slot, bool normalEnd) {
     // Waiters of a stopped task notice on their next check. The list's room goes back to the
     // slot (not handed out again before the next compaction) for the task that takes it next.
     waiters.clear();
-    State* again = _slots[slot].get();
+    State* again = &_slots[slot];
     if (!again->alive && again->waiters.capacity() == 0) again->waiters = std::move(waiters);
 }
 
 void Scheduler::StopSlot(uint32_t slot) {
-    State* st = _slots[slot].get();
+    State* st = &_slots[slot];
     if (!st->alive) return;
     if (st->running) {
         st->stopRequested = true;
@@ -198,7 +198,7 @@ void Scheduler::StopOwnedBy(const GameObject* owner) {
     int left = owner->TaskCount;
     for (size_t i = 0; i < _order.size() && left > 0; ++i) {
         const uint32_t slot = _order[i];
-        State* st = _slots[slot].get();
+        State* st = &_slots[slot];
         if (!st->alive || !st->hasOwner || st->ownerPtr != owner) continue;
         --left;
         StopSlot(slot);
@@ -207,7 +207,7 @@ void Scheduler::StopOwnedBy(const GameObject* owner) {
 
 void Scheduler::StopAll() {
     for (uint32_t slot : std::vector<uint32_t>(_order)) {
-        State* st = _slots[slot].get();
+        State* st = &_slots[slot];
         if (st->alive) {
             st->running = false;
             Finish(slot, false);
@@ -223,7 +223,7 @@ void Scheduler::RunFrame(uint64_t frame, double gameTime, double unscaledTime) {
     // Tasks started during this phase have run their first step and wait for a later frame.
     for (size_t i = 0; i < _order.size(); ++i) {
         uint32_t slot = _order[i];
-        State* st = _slots[slot].get();
+        State* st = &_slots[slot];
         if (!st->alive || st->running || st->waitFrame >= frame) continue;
         bool ready = false;
         switch (st->wait) {
@@ -236,14 +236,15 @@ void Scheduler::RunFrame(uint64_t frame, double gameTime, double unscaledTime) {
         }
         if (ready) Resume(slot);
     }
-    if (_needsCompact) Compact();
+    // Ended tasks are cheap to pass over: the list is tidied once they are a good share of it.
+    if (_ended > 0 && _ended * 4 >= _order.size()) Compact();
 }
 
 void Scheduler::Compact() {
-    _needsCompact = false;
+    _ended = 0;
     size_t w = 0;
     for (uint32_t slot : _order) {
-        if (_slots[slot]->alive) _order[w++] = slot;
+        if (_slots[slot].alive) _order[w++] = slot;
         else _free.push_back(slot);
     }
     _order.resize(w);
@@ -252,7 +253,7 @@ void Scheduler::Compact() {
 int Scheduler::QuietFrames(float gameStep, float unscaledStep, int limit) const {
     int quiet = limit;
     for (uint32_t slot : _order) {
-        const State* st = _slots[slot].get();
+        const State* st = &_slots[slot];
         if (!st->alive || st->running) continue;
         double t;
         float step;
@@ -276,13 +277,13 @@ int Scheduler::QuietFrames(float gameStep, float unscaledStep, int limit) const 
 
 size_t Scheduler::RunningCount() const {
     size_t n = 0;
-    for (uint32_t slot : _order) n += _slots[slot]->alive ? 1 : 0;
+    for (uint32_t slot : _order) n += _slots[slot].alive ? 1 : 0;
     return n;
 }
 
 bool Scheduler::AnyRunningUnder(const GameObject* root) const {
     for (uint32_t slot : _order) {
-        const State* st = _slots[slot].get();
+        const State* st = &_slots[slot];
         if (!st->alive || !st->hasOwner) continue;
         if (const GameObject* o = st->owner.Get(); o && o->IsDescendantOf(root)) return true;
     }

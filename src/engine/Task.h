@@ -195,17 +195,18 @@ private:
     enum class WaitKind : uint8_t { None, Seconds, Realtime, Frame, Condition, OtherTask };
 
     struct State {
-        Task::Handle handle;
-        uint32_t gen = 1;
+        // What the frame's walk reads first.
         bool alive = false;
         bool running = false;        // on the call stack right now
-        bool stopRequested = false;
-        ObjRef owner;
-        const GameObject* ownerPtr = nullptr;  // identity, still valid while the owner is being destroyed
-        bool hasOwner = false;
         WaitKind wait = WaitKind::None;
+        uint32_t gen = 1;
         uint64_t waitFrame = 0;      // frame in which the wait began
         double waitUntil = 0;
+        Task::Handle handle;
+        bool stopRequested = false;
+        bool hasOwner = false;
+        ObjRef owner;
+        const GameObject* ownerPtr = nullptr;  // identity, still valid while the owner is being destroyed
         std::function<bool()> condition;
         TaskRef awaited;
         std::vector<TaskRef> waiters;
@@ -213,17 +214,19 @@ private:
 
     State* Get(uint32_t slot, uint32_t gen);
     const State* Get(uint32_t slot, uint32_t gen) const;
-    State& StateOf(Task::Handle h) { return *_slots[h.promise().slot]; }
-    TaskRef RefOf(uint32_t slot) const { return TaskRef(const_cast<Scheduler*>(this), slot, _slots[slot]->gen); }
+    State& StateOf(Task::Handle h) { return _slots[h.promise().slot]; }
+    TaskRef RefOf(uint32_t slot) const { return TaskRef(const_cast<Scheduler*>(this), slot, _slots[slot].gen); }
     void Resume(uint32_t slot);
     void Finish(uint32_t slot, bool normalEnd);
     void StopSlot(uint32_t slot);
     void Compact();
 
-    std::vector<std::unique_ptr<State>> _slots;
+    // By value and in one block: the frame's walk reads the first fields of every waiting task.
+    // Code that may start a task (resuming one, ending one) reads a State again afterwards.
+    std::vector<State> _slots;
     std::vector<uint32_t> _free;
     std::vector<uint32_t> _order;  // live slots in start order
-    bool _needsCompact = false;
+    size_t _ended = 0;  // entries of _order whose task has ended since the last Compact
     uint64_t _frame = 0;
     double _gameTime = 0, _unscaledTime = 0;
     uint64_t _started = 0;

@@ -315,7 +315,7 @@ void TweenManager::Capture(Data& d) {
         for (int i = 0; i < n; ++i) d.to[i] += d.from[i];
 }
 
-void TweenManager::Apply(Data& d, float t, int cycle) {
+void TweenManager::Apply(Data& d, GameObject* o, float t, int cycle) {
     if (d.loopType == LoopType::Yoyo && (cycle % 2) == 1) t = 1 - t;
     float e;
     if (d.curve && !d.curve->Empty()) {
@@ -330,7 +330,6 @@ void TweenManager::Apply(Data& d, float t, int cycle) {
         if (d.setter) d.setter(at(0));
         return;
     }
-    GameObject* o = d.target.Get();
     if (!o) return;
     // The moves of falling pieces are most of the calls: straight to the three values.
     if (d.prop == TweenProp::LocalPosition) {
@@ -409,7 +408,7 @@ bool TweenManager::Goto(uint32_t slot, double pos) {
         d = Get(slot, gen);
         if (!d) return false;
     } else {
-        Apply(*d, cycleDur > 0 ? static_cast<float>(local / cycleDur) : 1.0f, cycle);
+        Apply(*d, d->target.Get(), cycleDur > 0 ? static_cast<float>(local / cycleDur) : 1.0f, cycle);
     }
     if (d->onUpdate) {
         Call(d->onUpdate);
@@ -512,7 +511,8 @@ void TweenManager::Update(float dt, float unscaledDt) {
         uint32_t slot = _order[i];
         Data* d = _slots[slot].get();
         if (!d->alive || d->inSequence || d->paused) continue;
-        if (!TargetAlive(*d)) {
+        GameObject* target = d->hasTarget ? d->target.Get() : nullptr;
+        if (d->hasTarget && !target) {
             Release(slot, false);
             continue;
         }
@@ -527,7 +527,7 @@ void TweenManager::Update(float dt, float unscaledDt) {
         if (d->started && d->loops == 1 && d->prop != TweenProp::Sequence && !d->onUpdate && d->duration > 0 &&
             pos < static_cast<double>(d->duration) - 1e-9) {
             d->position = pos;
-            Apply(*d, static_cast<float>(pos / d->duration), 0);
+            Apply(*d, target, static_cast<float>(pos / d->duration), 0);
             continue;
         }
         bool done = Goto(slot, pos);
@@ -587,7 +587,7 @@ void TweenManager::SkipQuietFrames(int n, float dt, float unscaledDt) {
         if (!MovesAlong(*d)) continue;
         const double pos = d->elapsed - d->delay;
         d->position = pos;
-        Apply(*d, static_cast<float>(pos / d->duration), 0);
+        Apply(*d, d->target.Get(), static_cast<float>(pos / d->duration), 0);
     }
 }
 

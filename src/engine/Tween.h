@@ -181,7 +181,8 @@ private:
                d.duration > 0;
     }
     void Capture(Data& d);
-    void Apply(Data& d, float progress, int cycle);
+    // `o`: the target as resolved by the caller (null for a tween without one).
+    void Apply(Data& d, GameObject* o, float progress, int cycle);
     float CycleDuration(const Data& d) const;
     float TotalDuration(const Data& d) const;  // after the delay; infinite: one cycle
     // Moves a tween to `pos` seconds after its delay; returns true when it has reached its end.

@@ -3,8 +3,9 @@
 
 namespace m2 {
 
-// Supplies instances of the plain piece view. Instances are made afresh and destroyed when
-// released, never reused: a reused view would carry the tweens and tints of its last piece.
+// Supplies instances of the plain piece view. A released instance is destroyed: its tweens, tasks
+// and handles end with it. The engine keeps the destroyed view (see eng::ViewPool) and hands it
+// out again as the template made it, under a new identity.
 class ChipPool {
 public:
     ChipPool(ViewTemplate view, int initialCount, eng::GameObject* parent);

@@ -62,6 +62,14 @@ const std::vector<std::pair<const char*, FxMap::Slot>>& FxMap::FixedSlots() {
 
 namespace {
 
+// The map's own entry, so the template's lookup is remembered from one effect to the next.
+const ViewTemplate& Find(const std::string& id) {
+    static const ViewTemplate kNone;
+    const auto& map = ThisThread().map;
+    auto it = map.find(id);
+    return it == map.end() ? kNone : it->second;
+}
+
 eng::GameObject* Place(const ViewTemplate& fx, eng::Vec3 position, eng::GameObject* parent) {
     eng::GameObject* obj = fx.Instantiate(EngineFor(parent, ThisThread().engine), parent);
     if (obj) obj->SetPosition(position);
@@ -120,12 +128,11 @@ const std::map<std::string, ViewTemplate>& FxMap::Map() { return ThisThread().ma
 ViewTemplate FxMap::Get(const std::string& id) { return SafeGet(ThisThread().map, id); }
 
 eng::GameObject* FxMap::Create(const std::string& id, eng::GameObject* parent) {
-    ViewTemplate fx = Get(id);
-    return fx.Instantiate(EngineFor(parent, ThisThread().engine), parent);
+    return Find(id).Instantiate(EngineFor(parent, ThisThread().engine), parent);
 }
 
 eng::GameObject* FxMap::Create(const std::string& id, eng::Vec3 position, eng::GameObject* parent) {
-    eng::GameObject* obj = Place(Get(id), position, parent);
+    eng::GameObject* obj = Place(Find(id), position, parent);
     if (!obj) throw eng::Error("FxMap : prefab " + id + " is null");
     return obj;
 }
@@ -137,7 +144,7 @@ eng::GameObject* FxMap::Create(const ViewTemplate& fx, eng::Vec3 position, eng::
 }
 
 eng::GameObject* FxMap::CreateSilent(const std::string& id, eng::Vec3 position, eng::GameObject* parent) {
-    return Place(Get(id), position, parent);
+    return Place(Find(id), position, parent);
 }
 
 eng::GameObject* FxMap::CreateSilent(const ViewTemplate& fx, eng::Vec3 position, eng::GameObject* parent) {

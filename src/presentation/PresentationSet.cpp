@@ -43,12 +43,15 @@ eng::GameObject* BuildBlock(eng::Engine& e, eng::GameObject* parent) {
     return root;
 }
 
+void SetUpBorder(eng::SpriteRenderer& r, const std::string& name) {
+    SetSpriteByName(r, "border_" + name);
+    r.SortingLayerId = eng::SortingLayers::IdOf("bg");
+    r.SortingOrder = name == "0" ? 0 : 1;  // edges draw over the cell tiles they touch
+}
+
 eng::GameObject* BuildBorder(eng::Engine& e, eng::GameObject* parent, const std::string& name) {
     eng::GameObject* root = e.CreateObject("border" + name, parent);
-    auto* r = root->AddComponent<eng::SpriteRenderer>();
-    SetSpriteByName(*r, "border_" + name);
-    r->SortingLayerId = eng::SortingLayers::IdOf("bg");
-    r->SortingOrder = name == "0" ? 0 : 1;  // edges draw over the cell tiles they touch
+    SetUpBorder(*root->AddComponent<eng::SpriteRenderer>(), name);
     return root;
 }
 
@@ -148,22 +151,19 @@ void PresentationSet::RegisterTemplates(eng::Engine& engine) {
     auto& t = engine.Templates();
     // The tables are static, so the factories refer to their records by place; a player who asked
     // for less motion is shown the calm record in the same place.
-    using Table = const std::vector<FxDef>& (*)();
-    auto effects = [&t](Table defs, Table calm, std::string (*name)(const std::string&)) {
-        for (size_t i = 0; i < defs().size(); ++i)
-            t.Register(name(defs()[i].Name), [defs, calm, i](eng::Engine& e, eng::GameObject* p) {
-                return BuildFx(e, p, (e.ReduceMotion ? calm : defs)()[i]);
-            });
-    };
-    effects(EffectDefs, CalmEffectDefs, FxName);
-    effects(ComboDefs, CalmComboDefs, PrefabName);
-    for (const PieceDef& d : PieceDefs()) {
-        const PieceDef* def = &d;
-        t.Register(ChipName(d.Name), [def](eng::Engine& e, eng::GameObject* p) { return BuildPiece(e, p, *def); });
-    }
+    const bool looks = engine.ShowsLooks();
+    for (size_t i = 0; i < EffectDefs().size(); ++i)
+        RegisterFx(t, FxName(EffectDefs()[i].Name), EffectDefs()[i], CalmEffectDefs()[i], looks);
+    for (size_t i = 0; i < ComboDefs().size(); ++i)
+        RegisterFx(t, PrefabName(ComboDefs()[i].Name), ComboDefs()[i], CalmComboDefs()[i], looks);
+    for (const PieceDef& d : PieceDefs()) RegisterPiece(t, ChipName(d.Name), d);
     t.Register(ChipName("Block"), [](eng::Engine& e, eng::GameObject* p) { return BuildBlock(e, p); });
+    // The board's frame is made anew for every level.
     for (const std::string& n : BorderNames())
-        t.Register(Prefabs::kBorderPath + n, [n](eng::Engine& e, eng::GameObject* p) { return BuildBorder(e, p, n); });
+        t.RegisterPooled(
+            Prefabs::kBorderPath + n, [n](eng::Engine& e, eng::GameObject* p) { return BuildBorder(e, p, n); },
+            [n](eng::Engine&, eng::GameObject* root) { SetUpBorder(*root->GetComponent<eng::SpriteRenderer>(), n); },
+            {&eng::Component::Renew<eng::SpriteRenderer>});
     for (const std::string& id : EventIconIds())
         t.Register(IconName(id), [id](eng::Engine& e, eng::GameObject* p) { return BuildEventIcon(e, p, id); });
 }

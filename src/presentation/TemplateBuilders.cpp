@@ -70,6 +70,120 @@ void SetSpriteByName(eng::SpriteRenderer& r, const std::string& name) {
     r.SpriteName = name;
 }
 
+namespace {
+
+// The components of a view's root: added to a new one, or handed out again, in the order they
+// were added, from an instance a pool kept (each as it was made, and told again that it belongs
+// to its object, as when it was added).
+class RootParts {
+public:
+    RootParts(eng::GameObject* root, bool kept) : _root(root), _kept(kept) {}
+    bool Kept() const { return _kept; }
+    template <class T>
+    T* Next() {
+        if (!_kept) return _root->AddComponent<T>();
+        auto* c = static_cast<T*>(_root->Components()[_next++].get());
+        c->OnAttach();
+        return c;
+    }
+
+private:
+    eng::GameObject* _root;
+    bool _kept;
+    size_t _next = 0;
+};
+
+void RestartAnimator(eng::Component& c) { static_cast<eng::Animator&>(c).Restart(); }
+
+eng::Vec3 PieceCentre(const PieceDef& def) { return {(def.W - 1) * 0.5f, -(def.H - 1) * 0.5f, 0}; }
+
+// What an effect's root holds, after its parts and bursts.
+void SetUpFx(eng::GameObject* root, const FxDef& def, RootParts parts) {
+    auto* fx = parts.Next<FxMono>();
+    fx->DestroyDelay = def.DestroyDelay;
+    fx->DismissDelay = def.DismissDelay;
+    for (eng::GameObject* child : root->Children()) fx->UsefullRefs.push_back(child->Ref());
+
+    if (def.ByEvent) {
+        fx->WaitForEvent = fx->WaitForDismissEvent = fx->WaitForDestroyEvent = true;
+        auto* anim = parts.Next<eng::Animator>();
+        if (!parts.Kept()) {
+            eng::Animator::Clip clip;
+            clip.Duration = def.DestroyDelay;
+            clip.Events = {{def.DismissDelay, FxMono::kDismissEvent}, {def.DestroyDelay, FxMono::kDestroyEvent}};
+            anim->AddClip("play", clip);
+        }
+        fx->ListenTo(*anim);
+        anim->SetTrigger("play");
+    }
+    if (def.Skeleton) {
+        fx->WaitForEvent = fx->WaitForDismissEvent = fx->WaitForDestroyEvent = true;
+        auto data = std::make_shared<eng::SkeletonData>();
+        data->Animations["animation"] = {def.DestroyDelay, def.SkeletonEvents};
+        data->Skins = def.Skins;
+        auto* skel = parts.Next<eng::SkeletonAnimation>();
+        skel->Data = data;
+        eng::Handle<FxMono> hfx(fx);
+        // Callers that take these callbacks over must end the effect themselves.
+        skel->CbEvent = [hfx](const std::string&) {
+            if (hfx) hfx->DismissEvent();
+        };
+        skel->CbComplete = [hfx](const std::string&) {
+            if (hfx) hfx->DestroyEvent();
+        };
+        skel->SetAnimation("animation", false);
+    }
+    if (!def.Channel.empty()) {
+        auto* item = parts.Next<SoundChannelItem>();
+        item->Info.Id = def.Channel;
+        item->Info.Clips = def.ChannelClips;
+        item->Info.PlayGap = def.ChannelGap;
+    }
+    fx->Start();
+}
+
+// The view part and the main sprite of a piece view; a multi-cell view (never a kept one: those
+// have no children) stands on its top-left cell, its body in the middle of the cells.
+PieceView* SetUpPiece(eng::Engine& e, eng::GameObject* root, const PieceDef& def, RootParts& parts) {
+    auto* view = parts.Next<PieceView>();
+    view->Width = def.W;
+    view->Height = def.H;
+    eng::SpriteRenderer* main = nullptr;
+    if (def.W > 1 || def.H > 1) {
+        eng::GameObject* body = e.CreateObject("Body", root);
+        body->LocalPosition = PieceCentre(def);
+        main = body->AddComponent<eng::SpriteRenderer>();
+    } else {
+        main = parts.Next<eng::SpriteRenderer>();
+    }
+    if (!def.Body.empty()) SetSpriteByName(*main, def.Body);
+    view->Renderer = main;
+    return view;
+}
+
+// Short clips for the signals the board sends; "die" ends with the event a removal that
+// waits for its animation listens to.
+void SetUpPieceAnimator(eng::Engine& e, PieceView* view, RootParts& parts) {
+    auto* anim = parts.Next<eng::Animator>();
+    if (!parts.Kept()) {
+        for (const char* trigger : {"oops", "fall2", "fall3", "hit"}) anim->AddClip(trigger, {0.25f, {}});
+        anim->AddClip("die", {0.4f, {{0.4f, "done"}}});
+    }
+    // The clip a removal waits for is seen: the piece swells, then shrinks away by its end event.
+    // The animator lives on the view, so the callback never outlives the body it scales.
+    eng::GameObject* body = view->Renderer->Owner();
+    anim->CbTrigger = [&e, body](const std::string& trigger) {
+        if (trigger != "die") return;
+        eng::TweenManager& tweens = e.Tweens();
+        tweens.Sequence(body)
+            .Append(tweens.Scale(body, 1.15f, 0.15f).SetEase(eng::Ease::OutQuad))
+            .Append(tweens.Scale(body, 0.0f, 0.25f).SetEase(eng::Ease::InBack));
+    };
+    view->Animator = anim;
+}
+
+}  // namespace
+
 eng::GameObject* BuildFx(eng::Engine& e, eng::GameObject* parent, const FxDef& def) {
     eng::GameObject* root = e.CreateObject(def.Name, parent);
     const int layer = LayerId(def.Layer);
@@ -133,65 +247,15 @@ eng::GameObject* BuildFx(eng::Engine& e, eng::GameObject* parent, const FxDef& d
     }
     if (!bursts.empty()) e.Tasks().Start(root, PlayBursts(std::move(bursts)));
 
-    auto* fx = root->AddComponent<FxMono>();
-    fx->DestroyDelay = def.DestroyDelay;
-    fx->DismissDelay = def.DismissDelay;
-    for (eng::GameObject* child : root->Children()) fx->UsefullRefs.push_back(child->Ref());
-
-    if (def.ByEvent) {
-        fx->WaitForEvent = fx->WaitForDismissEvent = fx->WaitForDestroyEvent = true;
-        auto* anim = root->AddComponent<eng::Animator>();
-        eng::Animator::Clip clip;
-        clip.Duration = def.DestroyDelay;
-        clip.Events = {{def.DismissDelay, FxMono::kDismissEvent}, {def.DestroyDelay, FxMono::kDestroyEvent}};
-        anim->AddClip("play", clip);
-        fx->ListenTo(*anim);
-        anim->SetTrigger("play");
-    }
-    if (def.Skeleton) {
-        fx->WaitForEvent = fx->WaitForDismissEvent = fx->WaitForDestroyEvent = true;
-        auto data = std::make_shared<eng::SkeletonData>();
-        data->Animations["animation"] = {def.DestroyDelay, def.SkeletonEvents};
-        data->Skins = def.Skins;
-        auto* skel = root->AddComponent<eng::SkeletonAnimation>();
-        skel->Data = data;
-        eng::Handle<FxMono> hfx(fx);
-        // Callers that take these callbacks over must end the effect themselves.
-        skel->CbEvent = [hfx](const std::string&) {
-            if (hfx) hfx->DismissEvent();
-        };
-        skel->CbComplete = [hfx](const std::string&) {
-            if (hfx) hfx->DestroyEvent();
-        };
-        skel->SetAnimation("animation", false);
-    }
-    if (!def.Channel.empty()) {
-        auto* item = root->AddComponent<SoundChannelItem>();
-        item->Info.Id = def.Channel;
-        item->Info.Clips = def.ChannelClips;
-        item->Info.PlayGap = def.ChannelGap;
-    }
-    fx->Start();
+    SetUpFx(root, def, RootParts(root, false));
     return root;
 }
 
 eng::GameObject* BuildPiece(eng::Engine& e, eng::GameObject* parent, const PieceDef& def) {
     eng::GameObject* root = e.CreateObject(def.Name, parent);
-    auto* view = root->AddComponent<PieceView>();
-    view->Width = def.W;
-    view->Height = def.H;
-
-    // A multi-cell view stands on its top-left cell; its body sits in the middle of the cells.
-    eng::GameObject* body = root;
-    const eng::Vec3 centre{(def.W - 1) * 0.5f, -(def.H - 1) * 0.5f, 0};
-    if (def.W > 1 || def.H > 1) {
-        body = e.CreateObject("Body", root);
-        body->LocalPosition = centre;
-    }
-    auto* main = body->AddComponent<eng::SpriteRenderer>();
-    if (!def.Body.empty()) SetSpriteByName(*main, def.Body);
-    view->Renderer = main;
-
+    RootParts parts(root, false);
+    PieceView* view = SetUpPiece(e, root, def, parts);
+    const eng::Vec3 centre = PieceCentre(def);
     for (size_t i = 0; i < def.Items.size(); ++i) {
         eng::GameObject* item = e.CreateObject(std::to_string(i), root);
         item->LocalPosition = centre + def.Items[i];
@@ -209,23 +273,39 @@ eng::GameObject* BuildPiece(eng::Engine& e, eng::GameObject* parent, const Piece
         r->SortingOrder = 2;
         extra->SetActive(false);
     }
-
-    // Short clips for the signals the board sends; "die" ends with the event a removal that
-    // waits for its animation listens to.
-    auto* anim = root->AddComponent<eng::Animator>();
-    for (const char* trigger : {"oops", "fall2", "fall3", "hit"}) anim->AddClip(trigger, {0.25f, {}});
-    anim->AddClip("die", {0.4f, {{0.4f, "done"}}});
-    // The clip a removal waits for is seen: the piece swells, then shrinks away by its end event.
-    // The animator lives on the view, so the callback never outlives the body it scales.
-    anim->CbTrigger = [&e, body](const std::string& trigger) {
-        if (trigger != "die") return;
-        eng::TweenManager& tweens = e.Tweens();
-        tweens.Sequence(body)
-            .Append(tweens.Scale(body, 1.15f, 0.15f).SetEase(eng::Ease::OutQuad))
-            .Append(tweens.Scale(body, 0.0f, 0.25f).SetEase(eng::Ease::InBack));
-    };
-    view->Animator = anim;
+    SetUpPieceAnimator(e, view, parts);
     return root;
+}
+
+bool Childless(const PieceDef& def) { return def.W == 1 && def.H == 1 && def.Items.empty() && def.Extra.empty(); }
+
+bool Childless(const FxDef& def, bool looks) { return !looks || (def.Parts.empty() && def.Bursts.empty()); }
+
+void RegisterFx(eng::ViewTemplates& t, const std::string& name, const FxDef& def, const FxDef& calm, bool looks) {
+    // The tables are static. Less motion changes no part's count, so both records pool alike.
+    auto pick = [d = &def, c = &calm](const eng::Engine& e) -> const FxDef& { return e.ReduceMotion ? *c : *d; };
+    auto make = [pick](eng::Engine& e, eng::GameObject* p) { return BuildFx(e, p, pick(e)); };
+    if (!Childless(def, looks)) return t.Register(name, make);
+    std::vector<eng::ViewPool::Reset> resets = {&eng::Component::Renew<FxMono>};
+    if (def.ByEvent) resets.push_back(&RestartAnimator);
+    if (def.Skeleton) resets.push_back(&eng::Component::Renew<eng::SkeletonAnimation>);
+    if (!def.Channel.empty()) resets.push_back(&eng::Component::Renew<SoundChannelItem>);
+    t.RegisterPooled(
+        name, make, [pick](eng::Engine& e, eng::GameObject* root) { SetUpFx(root, pick(e), RootParts(root, true)); },
+        std::move(resets));
+}
+
+void RegisterPiece(eng::ViewTemplates& t, const std::string& name, const PieceDef& def) {
+    const PieceDef* d = &def;
+    auto make = [d](eng::Engine& e, eng::GameObject* p) { return BuildPiece(e, p, *d); };
+    if (!Childless(def)) return t.Register(name, make);
+    t.RegisterPooled(
+        name, make,
+        [d](eng::Engine& e, eng::GameObject* root) {
+            RootParts parts(root, true);
+            SetUpPieceAnimator(e, SetUpPiece(e, root, *d, parts), parts);
+        },
+        {&eng::Component::Renew<PieceView>, &eng::Component::Renew<eng::SpriteRenderer>, &RestartAnimator});
 }
 
 }  // namespace m2::templates

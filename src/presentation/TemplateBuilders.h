@@ -81,6 +81,14 @@ FxDef Calmer(const FxDef& def);
 eng::GameObject* BuildFx(eng::Engine& e, eng::GameObject* parent, const FxDef& def);
 eng::GameObject* BuildPiece(eng::Engine& e, eng::GameObject* parent, const PieceDef& def);
 
+// Whether the view of a record has no child objects: then its destroyed instances are kept for
+// the next ones (an effect of a world without looks has none).
+bool Childless(const PieceDef& def);
+bool Childless(const FxDef& def, bool looks);
+// Registers the template of a static record under `name`, pooled when its view is childless.
+void RegisterFx(eng::ViewTemplates& t, const std::string& name, const FxDef& def, const FxDef& calm, bool looks);
+void RegisterPiece(eng::ViewTemplates& t, const std::string& name, const PieceDef& def);
+
 const std::vector<FxDef>& EffectDefs();      // FxMap names, FxMapList extras and fields
 const std::vector<FxDef>& ComboDefs();       // the Prefabs' combination introductions
 // The same tables made calmer, record for record, made once when first asked for.

@@ -6,7 +6,12 @@ namespace m2 {
 
 eng::GameObject* ViewTemplate::Instantiate(eng::Engine& engine, eng::GameObject* parent) const {
     if (_name.empty()) return nullptr;
-    return engine.Templates().Instantiate(_name, parent ? parent : engine.Root());
+    eng::ViewTemplates& templates = engine.Templates();
+    if (_id < 0 || _serial != templates.Serial()) {
+        _id = templates.IdOf(_name);
+        _serial = templates.Serial();
+    }
+    return templates.Instantiate(_id, parent ? parent : engine.Root());
 }
 
 eng::Engine& EngineFor(eng::GameObject* parent, eng::Engine* filledOn) {

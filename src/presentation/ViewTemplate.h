@@ -16,7 +16,7 @@ public:
     const std::string& Name() const { return _name; }
     bool IsNull() const { return _name.empty(); }
     explicit operator bool() const { return !_name.empty(); }
-    bool operator==(const ViewTemplate&) const = default;
+    bool operator==(const ViewTemplate& o) const { return _name == o._name; }
 
     // A new instance under `parent` (the scene root when null); null for no template or when the
     // engine knows no factory of that name.
@@ -24,6 +24,9 @@ public:
 
 private:
     std::string _name;
+    // The name's id in the set of templates it was last made from (looked up once per set).
+    mutable uint64_t _serial = 0;
+    mutable int _id = -1;
 };
 
 // The engine a map call works on: the parent's, else the one the map was filled on, else the

@@ -67,6 +67,78 @@ TEST_F(SceneTest, DestroyTakesChildrenFirstAndNullsHandles) {
     EXPECT_TRUE(fresh->Ref().Alive());
 }
 
+TEST_F(SceneTest, APooledViewComesBackAsTheTemplateMadeItUnderANewIdentity) {
+    // A view of a sprite and an animator whose "hit" clip raises "done" after 0.1 s.
+    auto build = [](Engine& e, GameObject* parent) {
+        GameObject* o = e.CreateObject("view", parent);
+        o->AddComponent<SpriteRenderer>()->SortingOrder = 7;
+        o->AddComponent<Animator>()->AddClip("hit", {0.1f, {{0.1f, "done"}}});
+        return o;
+    };
+    auto again = [](Engine&, GameObject* o) { static_cast<SpriteRenderer*>(o->Components()[0].get())->SortingOrder = 7; };
+    E().Templates().RegisterPooled("view", build, again, {&Component::Renew<SpriteRenderer>, [](Component& c) {
+                                                              static_cast<Animator&>(c).Restart();
+                                                          }});
+    E().Templates().Register("parent", [](Engine& e, GameObject* parent) {
+        GameObject* o = e.CreateObject("parent", parent);
+        e.CreateObject("child", o);
+        return o;
+    });
+
+    GameObject* first = E().Templates().Instantiate("view", nullptr);
+    const ObjRef firstRef = first->Ref();
+    first->LocalPosition = {3, 4, 0};
+    first->SetActive(false);
+    first->Name = "renamed";
+    auto* sprite = first->GetComponent<SpriteRenderer>();
+    sprite->Tint = Color::Clear();
+    sprite->SpriteName = "red";
+    std::vector<std::string> heard;
+    first->GetComponent<Animator>()->AddEventListener([&heard](const std::string& ev) { heard.push_back("first " + ev); });
+    first->GetComponent<Animator>()->SetTrigger("hit");
+    first->AddComponent<Text>();  // added after it was made: goes with this life
+    bool taskEnded = false;
+    E().Tasks().Start(first, [](bool& ended) -> Task {
+        co_await Wait(1);
+        ended = true;
+    }(taskEnded));
+    E().Tweens().LocalMove(first, {9, 9, 0}, 1);
+    first->Destroy();
+    EXPECT_EQ(E().Templates().Kept("view"), 0u) << "kept only once its frame is over";
+    E().Step(1.0f / 60);
+    ASSERT_EQ(E().Templates().Kept("view"), 1u);
+
+    GameObject* second = E().Templates().Instantiate("view", nullptr);
+    EXPECT_EQ(second, first) << "the same object again";
+    EXPECT_EQ(E().Templates().Kept("view"), 0u);
+    EXPECT_FALSE(firstRef.Alive()) << "refs to its last life stay dead";
+    EXPECT_TRUE(second->Ref().Alive());
+    EXPECT_EQ(second->Parent(), E().Root());
+    EXPECT_EQ(second->Name, "view");
+    EXPECT_TRUE(second->ActiveSelf());
+    EXPECT_EQ(second->LocalPosition, (Vec3{0, 0, 0}));
+    ASSERT_EQ(second->Components().size(), 2u);
+    auto* again2 = second->GetComponent<SpriteRenderer>();
+    EXPECT_EQ(again2->SortingOrder, 7);
+    EXPECT_EQ(again2->SpriteName, "");
+    EXPECT_EQ(again2->Tint, Color::White());
+    auto* anim = second->GetComponent<Animator>();
+    EXPECT_TRUE(anim->TriggerHistory().empty());
+    anim->AddEventListener([&heard](const std::string& ev) { heard.push_back("second " + ev); });
+    anim->SetTrigger("hit");  // the clip is kept; the animator ticks again in its new life
+    for (int i = 0; i < 90; ++i) E().Step(1.0f / 60);
+    EXPECT_EQ(heard, (std::vector<std::string>{"second done"}));
+    EXPECT_FALSE(taskEnded) << "the last life's task stopped with it";
+    EXPECT_EQ(second->LocalPosition, (Vec3{0, 0, 0})) << "the last life's tween died with it";
+
+    // A view with children is made afresh every time.
+    GameObject* parent = E().Templates().Instantiate("parent", nullptr);
+    parent->Destroy();
+    E().Step(1.0f / 60);
+    EXPECT_EQ(E().Templates().Kept("parent"), 0u);
+    EXPECT_NE(E().Templates().Instantiate("parent", nullptr)->Find("child"), nullptr);
+}
+
 TEST_F(SceneTest, ActiveInHierarchyFollowsParents) {
     auto* a = E().CreateObject("a");
     auto* b = E().CreateObject("b", a);
