@@ -16,7 +16,7 @@ struct InputEvent;
 
 // Draws a sprite: world objects through the camera, objects under a Canvas on the canvas.
 // Within a sorting layer, a higher order draws on top.
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
 public:
     const Sprite* SpriteRef = nullptr;
     std::string SpriteName;  // kept for tests and for views that name their sprite
@@ -41,7 +41,7 @@ public:
 };
 
 // A text label. Colour tags such as <color=#ff0000>5</color> colour parts of it.
-class Text : public Component {
+class Text final : public Component {
 public:
     std::string Value;
     float FontSize = 36;  // canvas pixels (UI) or world units * 100
@@ -68,7 +68,7 @@ public:
 
 // Marks the root of the user interface: its children are laid out in canvas pixels
 // (origin at the bottom left, y up) on the reference canvas.
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     Vec2 ReferenceSize{1080, 1920};
     // Drawn after the world's "over_gui" layer instead of before it (what must stand over pieces
@@ -88,7 +88,7 @@ struct Rect {
 
 // The anchored rectangle of a UI object, relative to its parent's rectangle.
 // Setting it moves the object; tweens that move the object afterwards are not undone.
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     Vec2 AnchorMin{0.5f, 0.5f}, AnchorMax{0.5f, 0.5f};
     Vec2 Pivot{0.5f, 0.5f};
@@ -200,7 +200,7 @@ private:
 
 // Stand-in for an animator: triggers and integer parameters, and the animation events that a
 // view raises. Clips attached to a trigger raise their events at their times.
-class Animator : public Component {
+class Animator final : public Component {
 public:
     struct Clip {
         float Duration = 0;

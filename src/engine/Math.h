@@ -61,4 +61,18 @@ inline Vec3 RotateZ(Vec3 p, float degrees) {
     return {p.x * c - p.y * s, p.x * s + p.y * c, p.z};
 }
 
+// Whether `from` with `step` (>= 0) added `n` times one by one, as the engine's clocks add a
+// frame's step, surely stays below `bound` (and `bound` stays clear of what a sum compared with it
+// gives): answered without adding, for waits far beyond the frames asked about. False means
+// "add them and see", never "it reaches".
+inline bool SurelyStaysBelow(double from, double step, int n, double bound) {
+    if (!(step >= 0) || n < 0) return false;
+    const double reach = from + static_cast<double>(n) * step;
+    // Each addition rounds by at most half a unit in the last place of its sum; the product, the
+    // sum and the caller's own comparison with `bound` round a few times more.
+    const double scale = std::abs(from) + static_cast<double>(n) * step + std::abs(bound);
+    const double slack = static_cast<double>(n + 8) * scale * 0x1p-50;
+    return reach + slack < bound;
+}
+
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -166,7 +167,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -181,7 +182,7 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = As<T>(c.get())) out.push_back(t);
         for (auto* child : _children)
             if (includeInactive || child->_active) child->GetComponentsInChildren<T>(out, includeInactive);
     }
@@ -199,6 +200,13 @@ private:
     friend class ObjectStore;
     friend class ViewPool;
     GameObject() = default;
+    // A component as a T, or null: for a type nothing derives from, its type is compared instead of
+    // searching its bases (the interface's hit test asks every object it passes for a few).
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T>) return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else return dynamic_cast<T*>(c);
+    }
     void Attach(std::unique_ptr<Component> c);
 
     Engine* _engine = nullptr;

@@ -263,7 +263,9 @@ int Scheduler::QuietFrames(float gameStep, float unscaledStep, int limit) const 
             case WaitKind::Realtime: t = _unscaledTime, step = unscaledStep; break;
             default: continue;  // waits for something to happen
         }
-        // The first coming frame whose clock reaches the wait's end, as RunFrame tests it.
+        // The first coming frame whose clock reaches the wait's end, as RunFrame tests it; a wait
+        // beyond all of them is answered without adding the steps up.
+        if (SurelyStaysBelow(t, step, quiet, st->waitUntil - kTimeEpsilon)) continue;
         int n = 0;
         for (; n < quiet; ++n) {
             t += step;

@@ -565,6 +565,8 @@ int TweenManager::QuietFrames(float dt, float unscaledDt, int limit) const {
         // adds the steps up.
         const float step = d->unscaled ? unscaledDt : dt;
         const double end = moving ? static_cast<double>(d->duration) - 1e-9 : 0;
+        // Its start or end beyond all of them is answered without adding the steps up.
+        if (SurelyStaysBelow(d->elapsed, step, quiet, d->delay + end)) continue;
         double elapsed = d->elapsed;
         int n = 0;
         for (; n < quiet; ++n) {

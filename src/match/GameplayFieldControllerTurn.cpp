@@ -138,9 +138,16 @@ void GameplayFieldController::UpdateChipIcons() {
     for (auto& row : m->List)
         for (auto& c : row.List)
             if (c.Value) c.Value->Visited = false;
-    // The hints are looks: a board nobody sees marks its groups the same but names no sprite.
+    // The hints are looks: a board nobody sees names no sprite, and keeps only the marks the
+    // groups' walk leaves. It marks every piece of a colour, each in some group, but for those a
+    // cover locks: those are never walked into.
     const eng::GameObject* root = _root.Get();
-    const bool looks = !root || root->GetEngine().ShowsLooks();
+    if (root && !root->GetEngine().ShowsLooks()) {
+        for (auto& row : m->List)
+            for (auto& cell : row.List)
+                if (cell.IsChip()) cell.Value->Visited = !IsChipLockedByBubble(&cell);
+        return;
+    }
     std::vector<ChipCell*> group;
     std::string sprite;
     for (auto& row : m->List)
@@ -148,7 +155,6 @@ void GameplayFieldController::UpdateChipIcons() {
             if (!cell.IsChip() || cell.Value->Visited) continue;
             group.clear();
             GetLinkedChips(group, &cell, cell.Value->Meta);
-            if (!looks) continue;
             const int n = std::min(BombAssembleLimit, static_cast<int>(group.size()));
             // The hint shows the bomb the group would leave (the thresholds of assembly).
             sprite = cell.Value->Meta->Subtype;

@@ -1,6 +1,9 @@
 #include "presentation/FxMap.h"
 
+#include <unordered_map>
+
 #include "engine/Error.h"
+#include "engine/StringHash.h"
 #include "engine/ThreadInstance.h"
 #include "presentation/DictExtensions.h"
 
@@ -10,6 +13,8 @@ namespace {
 struct State {
     eng::Engine* engine = nullptr;
     std::map<std::string, ViewTemplate> map;
+    // The map's entries by hashed name: every effect of a turn is made by name.
+    std::unordered_map<std::string, const ViewTemplate*, eng::StringHash, std::equal_to<>> byName;
 };
 using Thread = eng::ThreadInstance<FxMap, State>;
 State& ThisThread() { return Thread::Get(); }
@@ -65,9 +70,9 @@ namespace {
 // The map's own entry, so the template's lookup is remembered from one effect to the next.
 const ViewTemplate& Find(const std::string& id) {
     static const ViewTemplate kNone;
-    const auto& map = ThisThread().map;
-    auto it = map.find(id);
-    return it == map.end() ? kNone : it->second;
+    const auto& byName = ThisThread().byName;
+    auto it = byName.find(id);
+    return it == byName.end() ? kNone : *it->second;
 }
 
 eng::GameObject* Place(const ViewTemplate& fx, eng::Vec3 position, eng::GameObject* parent) {
@@ -119,6 +124,7 @@ void FxMap::Init() {
         AddUnique(ThisThread().map, std::string(name), fx);
     }
     for (const auto& [name, fx] : FxMapList) AddUnique(ThisThread().map, name, fx);
+    for (const auto& [name, fx] : ThisThread().map) ThisThread().byName.emplace(name, &fx);
 }
 
 FxMap* FxMap::Instance() { return Thread::Instance(); }

@@ -39,6 +39,20 @@ std::vector<std::string> ShippedLevels(const char* folder) {
     return out;
 }
 
+// The visit marks a turn leaves on the board, which the next turn's rules and the bot read: for
+// a piece of a colour "v" (marked) or "c", for another piece "V" or "-", "." for no piece.
+std::string VisitMarks(ReplaySession& s) {
+    std::string marks;
+    for (auto& row : s.Field().GetMatrix()->List)
+        for (auto& cell : row.List) {
+            const Chip* chip = cell.Value;
+            if (!chip) marks += '.';
+            else if (cell.IsChip()) marks += chip->Visited ? 'v' : 'c';
+            else marks += chip->Visited ? 'V' : '-';
+        }
+    return marks;
+}
+
 // What must come out the same for two plays that are the same play.
 std::string PlayKey(const SimPlayResult& p) {
     std::ostringstream s;
@@ -658,7 +672,7 @@ TEST_F(SimTest, WithoutTheLooksAndAtLargerStepsShippedLevelsPlayAsTheGameDoes) {
                     EXPECT_TRUE(s.Settle(300));
                     Json j = s.Snapshot();
                     if (!events) j.erase("events");
-                    out.push_back(j.dump());
+                    out.push_back(j.dump() + " marks " + VisitMarks(s));
                 }
                 // What is heard is kept once, in the events: nothing piles up in the audio backend.
                 const auto* audio = dynamic_cast<const eng::SilentAudio*>(&s.Engine().Audio());
@@ -681,6 +695,43 @@ TEST_F(SimTest, WithoutTheLooksAndAtLargerStepsShippedLevelsPlayAsTheGameDoes) {
 }
 
 }  // namespace
+
+// A board nobody sees does not walk its groups for the hints at the end of a turn, yet leaves the
+// marks that walk leaves, on levels whose covers lock pieces of a colour too.
+TEST_F(SimTest, ATurnLeavesTheSameVisitMarksWithAndWithoutTheLooks) {
+    for (const char* name : {"0005.json", "0010.json"}) {
+        const std::string level = (std::filesystem::path(MATCH2_CONTENT_DIR) / "v2" / "Configs" / "Levels" / name).string();
+        std::vector<std::pair<int, int>> taps;
+        auto play = [&](bool looks) {
+            ReplayOptions r;
+            r.LevelFile = level;
+            r.Mode = UiMode::Tests;
+            r.Seed = 5;
+            r.Looks = looks;
+            r.SkipFrames = !looks;
+            ReplaySession s(r, AppOptions{});
+            s.Start(s.ReadLevel(level), LevelNumberOfFile(level));
+            EXPECT_TRUE(s.Settle(300));
+            SimBot bot(SimPolicy::Smart, 5);
+            std::vector<std::string> out{VisitMarks(s)};
+            for (size_t t = 0; s.End().empty() && t < (looks ? 10 : taps.size()); ++t) {
+                if (looks) {
+                    const auto m = bot.Choose(s.Controller());
+                    if (!m) break;
+                    taps.push_back(*m);
+                }
+                s.Tap(taps[t].first, taps[t].second);
+                EXPECT_TRUE(s.Settle(300));
+                out.push_back(VisitMarks(s));
+            }
+            return out;
+        };
+        const auto seen = play(true);
+        ASSERT_GT(seen.size(), 3u) << level;
+        EXPECT_NE(seen.front().find('c'), std::string::npos) << level << ": no covered piece of a colour";
+        EXPECT_EQ(play(false), seen) << level;
+    }
+}
 
 // The shards of a run play its plays once each, and their reports add up to the report of the
 // whole run, failed plays and their replay scripts included; a run keeps each play's record only

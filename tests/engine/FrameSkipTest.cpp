@@ -96,4 +96,34 @@ TEST(FrameSkipTest, SkippingQuietFramesPlaysTheTurnThatSteppingEveryFrameDoes) {
     EXPECT_EQ(looks.engine->SkippedFrames(), 0u);
 }
 
+// Waits and tweens that end long after the frames a run asks about, and ones that end on a
+// frame's clock but for a rounding, in either order of starting: each ends on the frame that
+// stepping every frame gives, however many frames each run asks for.
+TEST(FrameSkipTest, WaitsAndTweensNearAndFarEndOnTheirFrameInRunsOfAnyLength) {
+    auto play = [](bool skip, int framesPerRun) {
+        World w(skip);
+        auto waiter = [](World& world, std::string name, double seconds, bool realtime) -> Task {
+            if (realtime) co_await WaitRealtime(seconds);
+            else co_await Wait(seconds);
+            world.Note(name);
+        };
+        GameObject* o = w.engine->CreateObject("o");
+        // Far ends first, then ends on 30 and 18 frames' clocks, then short ones.
+        for (double s : {9.0, 4.25, 0.5, 0.1 + 0.2, 7.0 / 60, 0.05}) {
+            w.engine->Tasks().Start(o, waiter(w, "wait " + std::to_string(s), s, false));
+            w.engine->Tasks().Start(o, waiter(w, "real " + std::to_string(s), s, true));
+        }
+        w.engine->Tweens().LocalMoveX(o, 5, 8.0f).OnComplete([&w] { w.Note("long tween"); });
+        w.engine->Tweens().LocalMoveY(o, 5, 0.5f).SetDelay(3.5f).OnComplete([&w] { w.Note("late tween"); });
+        w.engine->Tweens().LocalMove(w.engine->CreateObject("p"), {1, 1, 0}, 0.2f).SetDelay(0.3f).OnComplete([&w] {
+            w.Note("short tween");
+        });
+        while (w.engine->FrameCount() < 620) w.runner->RunFor(framesPerRun / 60.0);
+        return w.log;
+    };
+    const auto every = play(false, 1);
+    ASSERT_EQ(every.size(), 15u);
+    for (int frames : {1, 2, 17, 30, 31, 299, 600, 620}) EXPECT_EQ(play(true, frames), every) << frames << " frames a run";
+}
+
 }  // namespace
