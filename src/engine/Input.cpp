@@ -31,8 +31,10 @@ struct WalkFrom {
 
 void HitWalk(GameObject* o, bool inUi, WalkFrom from, GameObject*& hit) {
     if (!o->ActiveSelf()) return;
-    inUi = inUi || o->GetComponent<Canvas>() != nullptr;
     const RectTransform* own = o->GetComponent<RectTransform>();
+    // Without a rectangle an object catches nothing itself, so one without children ends here.
+    if (!own && o->Children().empty()) return;
+    inUi = inUi || o->GetComponent<Canvas>() != nullptr;
     const WalkFrom here{o->ParentToLocal(from.Point), own ? own->SizeWithin(from.RectSize) : Vec2{0, 0}};
     if (inUi && own) {
         const bool inside = own->RectOfSize(here.RectSize).Contains(here.Point.xy());

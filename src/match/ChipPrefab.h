@@ -13,7 +13,7 @@ class Chip;
 // The board's side of a piece view: its main renderer, animator, the child items that a hit hides
 // or sends flying, and the relay of the view's animation events. Attached to every piece view
 // when the piece creates it.
-class ChipPrefab : public eng::Component {
+class ChipPrefab final : public eng::Component {
 public:
     eng::Handle<eng::SpriteRenderer> Renderer;
     eng::Handle<eng::Animator> Animator;  // may be empty

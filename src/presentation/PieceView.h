@@ -8,7 +8,7 @@ namespace m2 {
 // Describes a piece view for the board: its main renderer, its animator and the child items that
 // a hit hides or sends flying one by one (indexed by remaining count or by colour). The piece
 // templates put one on the root of every piece view.
-class PieceView : public eng::Component {
+class PieceView final : public eng::Component {
 public:
     eng::Handle<eng::SpriteRenderer> Renderer;
     eng::Handle<eng::Animator> Animator;
