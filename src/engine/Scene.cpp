@@ -256,11 +256,16 @@ void ViewPool::Adopt(GameObject* fresh) {
     const auto& cs = fresh->_components;
     if (!fresh->_children.empty() || cs.size() != _resets.size()) return;
     if (_types.empty()) {
-        for (const auto& c : cs) _types.push_back(&typeid(*c));
+        for (const auto& c : cs) {
+            const Component& comp = *c;
+            _types.push_back(&typeid(comp));
+        }
         _name = fresh->Name;
     }
-    for (size_t i = 0; i < cs.size(); ++i)
-        if (*_types[i] != typeid(*cs[i])) return;
+    for (size_t i = 0; i < cs.size(); ++i) {
+        const Component& comp = *cs[i];
+        if (*_types[i] != typeid(comp)) return;
+    }
     if (fresh->Name != _name) return;
     fresh->_pool = this;
 }
