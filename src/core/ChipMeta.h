@@ -83,7 +83,7 @@ public:
     bool BlockRocket = false;
     bool UpdateImageByList = false;
     int NeedMatchCount = 0;
-    std::vector<NullableString> ImageNameList;
+    NullableList<NullableString> ImageNameList;
     m2::ChipType ChipType = m2::ChipType::Other;  // derived by Init; a value in the file is overwritten
     std::optional<FlyItemInfo> FlyToTarget;
     std::optional<AnimateInfo> OnVisitTriggerSelf;

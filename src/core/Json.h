@@ -42,6 +42,23 @@ private:
     bool _emptyIsText = false;
 };
 
+// A list of a stored record that the file may hold as null (or leave out): read and written back
+// as null while it stays empty, the way a NullableString keeps "" apart from null.
+template <class T>
+class NullableList : public std::vector<T> {
+public:
+    using std::vector<T>::vector;
+    using std::vector<T>::operator=;
+    NullableList() = default;
+    NullableList(std::vector<T> v) : std::vector<T>(std::move(v)) {}
+
+    bool HeldNull() const { return _null; }
+    void SetHeldNull(bool null) { _null = null; }
+
+private:
+    bool _null = false;
+};
+
 // A value of the wrong type somewhere inside a file; Path names the key that holds it
 // ("Inventory[2].Count"). Loaders turn it into an eng::Error naming the file.
 class JsonValueError : public std::exception {
@@ -86,6 +103,8 @@ void Decode(const Json& j, std::shared_ptr<T>& out);
 template <class T>
 void Decode(const Json& j, std::vector<T>& out);
 template <class T>
+void Decode(const Json& j, NullableList<T>& out);
+template <class T>
 void Decode(const Json& j, OrderedDict<T>& out);
 template <class T>
 void Decode(const Json& j, std::map<std::string, T>& out);
@@ -115,6 +134,8 @@ template <class T>
 Json Encode(const std::shared_ptr<T>& v);
 template <class T>
 Json Encode(const std::vector<T>& v);
+template <class T>
+Json Encode(const NullableList<T>& v);
 template <class T>
 Json Encode(const OrderedDict<T>& v);
 template <class T>
@@ -218,6 +239,12 @@ void Decode(const Json& j, std::vector<T>& out) {
 }
 
 template <class T>
+void Decode(const Json& j, NullableList<T>& out) {
+    Decode(j, static_cast<std::vector<T>&>(out));
+    out.SetHeldNull(j.is_null());
+}
+
+template <class T>
 void Decode(const Json& j, OrderedDict<T>& out) {
     out.clear();
     if (j.is_null()) return;
@@ -303,6 +330,11 @@ Json Encode(const std::vector<T>& v) {
     Json a = Json::array();
     for (const auto& e : v) a.push_back(Encode(e));
     return a;
+}
+
+template <class T>
+Json Encode(const NullableList<T>& v) {
+    return v.empty() && v.HeldNull() ? Json(nullptr) : Encode(static_cast<const std::vector<T>&>(v));
 }
 
 template <class T>

@@ -177,6 +177,19 @@ TEST(StoredRecordsTest, EmptyTextsAndNullsOfALevelComeBackAsTheyWere) {
     }
 }
 
+TEST(StoredRecordsTest, EveryListAndRecordOfAPieceMayBeNullAndStaysSo) {
+    // A piece's lists and records are all optional: null, like a missing key, is "none", and a
+    // catalogue read and written back keeps it null rather than writing an empty list.
+    for (const char* folder : {"v/Configs", "v2/Configs"}) {
+        const fs::path file = fs::path(MATCH2_CONTENT_DIR) / folder / "chips_meta.json";
+        Json held = ParseJsonText(testsupport::ReadFile(file), file.string());
+        for (auto& [id, entry] : held.items())
+            for (auto& [key, value] : entry.items())
+                if (value.is_structured()) value = nullptr;
+        EXPECT_EQ(RoundTrip<OrderedDict<ChipMeta>>(held, file.string()), "");
+    }
+}
+
 // A profile with every field set, as the game writes it.
 const std::string kFullProfile = R"({
   "SoundOn": false,
