@@ -227,6 +227,17 @@ void ObjectStore::Purge() {
     _purging.swap(batch);
 }
 
+void GameObject::ResetForReuse() {
+    LocalPosition = {};
+    LocalRotation = 0;
+    LocalScale = Vec3::One();
+    TaskCount = 0;
+    _alive = true;
+    _active = true;
+    _parent = nullptr;
+    _children.clear();
+}
+
 void ObjectStore::Recycle(std::unique_ptr<GameObject> obj) {
     if (ViewPool* pool = obj->_pool) {
         pool->Keep(std::move(obj));
@@ -240,14 +251,7 @@ void ObjectStore::Recycle(std::unique_ptr<GameObject> obj) {
     // the room of their lists are used again instead of going back to the heap.
     obj->_components.clear();
     if (_spare.size() >= kMaxSpare) return;
-    obj->LocalPosition = {};
-    obj->LocalRotation = 0;
-    obj->LocalScale = Vec3::One();
-    obj->TaskCount = 0;
-    obj->_alive = true;
-    obj->_active = true;
-    obj->_parent = nullptr;
-    obj->_children.clear();
+    obj->ResetForReuse();
     _spare.push_back(std::move(obj));
 #endif
 }
@@ -292,14 +296,7 @@ void ViewPool::Keep(std::unique_ptr<GameObject> obj) {
     if (_kept.size() >= kMaxKept) return;
     cs.resize(_resets.size());
     obj->Name = _name;
-    obj->LocalPosition = {};
-    obj->LocalRotation = 0;
-    obj->LocalScale = Vec3::One();
-    obj->TaskCount = 0;
-    obj->_alive = true;
-    obj->_active = true;
-    obj->_parent = nullptr;
-    obj->_children.clear();
+    obj->ResetForReuse();
     _kept.push_back(std::move(obj));
 }
 

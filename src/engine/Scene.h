@@ -200,6 +200,8 @@ private:
     friend class ObjectStore;
     friend class ViewPool;
     GameObject() = default;
+    // Back to a fresh object's place and state, alive, without parent or children, for reuse.
+    void ResetForReuse();
     // A component as a T, or null: for a type nothing derives from, its type is compared instead of
     // searching its bases (the interface's hit test asks every object it passes for a few).
     template <class T>
