@@ -7,6 +7,8 @@ packages=(
   nlohmann-json3-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libspdlog-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 )
+# The fuzz targets (tests/fuzz) are built with clang and libFuzzer.
+packages+=(clang-14 libfuzzer-14-dev)
 if [ "${MATCH2_WITH_XVFB:-0}" = "1" ]; then packages+=(xvfb xauth); fi
 # The cluster test starts a one-node Slurm cluster (tools/cluster/sim-sweep.sh).
 packages+=(slurm-wlm munge)

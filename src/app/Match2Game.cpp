@@ -94,6 +94,8 @@ void Match2Game::OnAttach() {
 
 void Match2Game::OnDestroy() {
     eng::Engine& e = GetEngine();
+    // The last chance for progress a failed save left only in memory.
+    if (Config && Config->ProfileUnsaved()) Config->SaveProfile();
     if (_inputListener) e.Input().RemoveListener(_inputListener);
     if (_frameHook) e.RemoveFrameHook(_frameHook);
     _inputListener = _frameHook = 0;
@@ -133,7 +135,14 @@ eng::Task Match2Game::InitApp() {
         if (Mode() == UiMode::Tests && UiHierarhy) backController.Update(*this, ScreenFsm, *UiHierarhy);
     });
 
-    Init();
+    // A start that fails (a broken catalogue, a storage folder that cannot be written...) is told,
+    // not left frozen: whoever runs the game shows the reason and ends it.
+    try {
+        Init();
+    } catch (const std::exception& failure) {
+        FailStart(failure.what());
+        co_return;
+    }
     _started = true;
     // The daily challenges find the board's assemblies through it when the events run.
     AddOns::List().push_back(std::make_shared<GameplayEventsHandler>(*Gameplay));
@@ -144,17 +153,28 @@ eng::Task Match2Game::InitApp() {
     co_await eng::NextFrame();
 
     if (UiHierarhy->MainPreloader) UiHierarhy->MainPreloader->Hide();
-    if (Config->Profile.LevelIndex != 0 || Mode() != UiMode::Tests) {
-        OnMainEnterOnGameStart();
-    } else {
-        // A new player of the Tests presentation goes straight into level 1, without a heart.
-        UiHierarhy->Top->Owner()->SetActive(false);
-        UiHierarhy->MainScreen->Owner()->SetActive(false);
-        StartGameplay({}, false);
-        SoundManager::Instance()->ChangeMusic(SoundManager::Instance()->gameplay_music);
+    try {
+        if (Config->Profile.LevelIndex != 0 || Mode() != UiMode::Tests) {
+            OnMainEnterOnGameStart();
+        } else {
+            // A new player of the Tests presentation goes straight into level 1, without a heart.
+            UiHierarhy->Top->Owner()->SetActive(false);
+            UiHierarhy->MainScreen->Owner()->SetActive(false);
+            StartGameplay({}, false);
+            SoundManager::Instance()->ChangeMusic(SoundManager::Instance()->gameplay_music);
+        }
+    } catch (const std::exception& failure) {
+        FailStart(failure.what());
+        co_return;
     }
     Co(ServicesInit());
     Co(RunSystems());
+}
+
+void Match2Game::FailStart(const std::string& reason) {
+    StartupError = reason;
+    eng::Log::Error("The game cannot start: " + reason);
+    if (CbStartupError) CbStartupError(reason);
 }
 
 void Match2Game::Init() {
@@ -262,6 +282,10 @@ eng::Task Match2Game::RunSystems() {
 
 void Match2Game::Subscribe() {
     ui::UiHierarhy& ui = *UiHierarhy;
+    // Told once per run of failed saves; the profile is kept and written at the next save.
+    Config->OnSaveFailed.Add([&ui](const std::string& reason) {
+        ui.ShowHintSync(eng::Format(Loc::Text("hint.save_failed"), {reason}), 1400);
+    });
     Gameplay->OnMovesCountChange = [this] { UpdateMovesCount(); };
     Gameplay->OnCheckEnd = [this] { OnGameplayCheckEnd(); };
 

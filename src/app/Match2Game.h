@@ -105,6 +105,9 @@ public:
     BackController backController;
     // How the platform ends the process (the window closes); the game only asks.
     std::function<void()> CbQuit;
+    // The start-up failed with this reason (the file and the key); the scene is left as it was.
+    std::function<void(const std::string& reason)> CbStartupError;
+    std::string StartupError;
     bool QuitRequested = false;
 
     // The game scene: presentation, interface, board object and this controller, not started.
@@ -231,6 +234,7 @@ public:
 private:
     eng::Task InitApp();
     void Init();
+    void FailStart(const std::string& reason);
     void Subscribe();
     // A sound or music switch (the settings screen's, the pause's) turned: the sound follows and
     // the profile keeps it.

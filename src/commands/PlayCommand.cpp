@@ -1,5 +1,6 @@
 #include "commands/PlayCommand.h"
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -10,6 +11,8 @@
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
+#include "engine/Storage.h"
+#include "ui/UiStartupError.h"
 #include "ui/UiTextMetrics.h"
 
 #ifdef MATCH2_HAVE_SDL
@@ -49,22 +52,11 @@ void AddPlayCommand(CLI::App& app, const AppOptions& options, CommandRunner& run
     cmd->callback([play, &options, &run] { run = [play, &options] { return RunPlay(*play, options); }; });
 }
 
-int RunPlay(const PlayOptions& play, const AppOptions& options) {
-#ifndef MATCH2_HAVE_SDL
-    (void)play;
-    (void)options;
-    std::cerr << "match2: this build has no window front end\n";
-    return 1;
-#else
-    // The window has a smallest size: one below it is refused in words, not quietly grown.
-    using Geometry = eng::sdl::WindowGeometry;
-    if (play.Width && *play.Width < Geometry::kMinWidth)
-        throw eng::Error("--width must be at least " + std::to_string(Geometry::kMinWidth) + " screen points, found " +
-                         std::to_string(*play.Width));
-    if (play.Height && *play.Height < Geometry::kMinHeight)
-        throw eng::Error("--height must be at least " + std::to_string(Geometry::kMinHeight) + " screen points, found " +
-                         std::to_string(*play.Height));
-    if (play.Frames < 0) throw eng::Error("--frames must be 0 (until the window closes) or more, found " + std::to_string(play.Frames));
+#ifdef MATCH2_HAVE_SDL
+namespace {
+
+// The game in the window until it is closed; the reason when it could not start, else nothing.
+std::string PlayInWindow(const PlayOptions& play, const AppOptions& options, eng::sdl::SdlWindowApp& window) {
     eng::EngineOptions eo = options.EngineOptionsWithSeed(play.Seed.value_or(1));
     auto audio = std::make_unique<eng::sdl::SdlAudio>();
     eng::sdl::SdlAudio* sdlAudio = audio.get();
@@ -81,25 +73,18 @@ int RunPlay(const PlayOptions& play, const AppOptions& options) {
     if (play.Cheats) settings.CheatsEnabled = true;
     if (play.GuideEditor) settings.GuideEditorEnabled = true;
 
-    eng::sdl::WindowOptions wo;
-    wo.Width = play.Width.value_or(wo.Width);
-    wo.Height = play.Height.value_or(wo.Height);
-    wo.SizeGiven = play.Width || play.Height;
-    // A scripted look (--frames) opens as asked and leaves the player's window as it was.
-    if (play.Frames <= 0) wo.GeometryFile = engine.Store().Root() / "window.json";
-    wo.MaxFrames = play.Frames;
-    wo.ScreenshotFile = play.Screenshot;
-    wo.ProfileFramesFile = play.ProfileFrames;
-    wo.FrameOverlay = play.FrameOverlay;
-    eng::sdl::SdlWindowApp window(wo);
-
     Match2Game* game = nullptr;
+    std::string failure;
     StartupProbe startup;
     bool startupReported = !play.MeasureStartup;
     auto load = [&] {
         startup.Begin();
         game = Match2Game::CreateScene(engine, settings);
         game->CbQuit = [&window] { window.RequestQuit(); };
+        game->CbStartupError = [&failure, &window](const std::string& reason) {
+            failure = reason;
+            window.RequestQuit();
+        };
         game->Start();
     };
     if (play.SkipPreloader) load();
@@ -122,8 +107,67 @@ int RunPlay(const PlayOptions& play, const AppOptions& options) {
         });
     };
     window.Run(engine);
+    window.CbFrame = nullptr;
     ui::UiTextMetrics::SetMeasure(nullptr);
-    return 0;
+    return failure;
+}
+
+// The reason a start failed, on a screen of its own in the same window, until the player quits.
+void ShowStartupError(const std::string& reason, const AppOptions& options, eng::sdl::SdlWindowApp& window) {
+    eng::EngineOptions eo;
+    // Whatever failed, the screen needs neither the game's storage folder nor its content: the
+    // content is only tried for the art, and a missing folder is not an error here.
+    for (const auto& root : options.ContentRoots)
+        if (std::filesystem::is_directory(root)) eo.ContentRoots.push_back(root);
+    eo.StorageRoot = std::filesystem::temp_directory_path() / "match2-startup-error";
+    eng::Engine engine(std::move(eo));
+    ui::UiStartupError::Create(engine, reason, [&window] { window.RequestQuit(); });
+    window.Run(engine);
+}
+
+}  // namespace
+#endif
+
+int RunPlay(const PlayOptions& play, const AppOptions& options) {
+#ifndef MATCH2_HAVE_SDL
+    (void)play;
+    (void)options;
+    std::cerr << "match2: this build has no window front end\n";
+    return 1;
+#else
+    // The window has a smallest size: one below it is refused in words, not quietly grown.
+    using Geometry = eng::sdl::WindowGeometry;
+    if (play.Width && *play.Width < Geometry::kMinWidth)
+        throw eng::Error("--width must be at least " + std::to_string(Geometry::kMinWidth) + " screen points, found " +
+                         std::to_string(*play.Width));
+    if (play.Height && *play.Height < Geometry::kMinHeight)
+        throw eng::Error("--height must be at least " + std::to_string(Geometry::kMinHeight) + " screen points, found " +
+                         std::to_string(*play.Height));
+    if (play.Frames < 0) throw eng::Error("--frames must be 0 (until the window closes) or more, found " + std::to_string(play.Frames));
+    eng::sdl::WindowOptions wo;
+    wo.Width = play.Width.value_or(wo.Width);
+    wo.Height = play.Height.value_or(wo.Height);
+    wo.SizeGiven = play.Width || play.Height;
+    // A scripted look (--frames) opens as asked and leaves the player's window as it was.
+    if (play.Frames <= 0)
+        wo.GeometryFile = (options.StorageRoot.empty() ? eng::Storage::DefaultRoot() : options.StorageRoot) / "window.json";
+    wo.MaxFrames = play.Frames;
+    wo.ScreenshotFile = play.Screenshot;
+    wo.ProfileFramesFile = play.ProfileFrames;
+    wo.FrameOverlay = play.FrameOverlay;
+    eng::sdl::SdlWindowApp window(wo);
+
+    std::string failure;
+    try {
+        failure = PlayInWindow(play, options, window);
+    } catch (const std::exception& e) {
+        failure = ErrorText(e);
+    }
+    if (failure.empty()) return 0;
+    // A start that fails says why in the window and ends with status 2, as a bad command does.
+    std::cerr << "match2: " << failure << "\n";
+    ShowStartupError(failure, options, window);
+    return 2;
 #endif
 }
 

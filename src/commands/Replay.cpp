@@ -122,6 +122,12 @@ std::shared_ptr<LevelMeta> ReplaySession::ReadLevel(const std::string& path) con
     auto level = ParseJson<std::shared_ptr<LevelMeta>>(*text, name);
     if (!level) throw eng::Error(name + ": the file holds no level");
     if (!level->Field) throw eng::Error(name + ": the level has no Field");
+    // A designer's tool plays levels the game would refuse (no move limit, targets out of reach),
+    // but not a board no turn could walk in time.
+    if (level->Field->W > LevelMeta::kMaxWidth || level->Field->H > LevelMeta::kMaxHeight)
+        throw eng::Error(name + ": Field is " + std::to_string(level->Field->W) + " x " + std::to_string(level->Field->H) +
+                         ": a board has at most " + std::to_string(LevelMeta::kMaxWidth) + " x " + std::to_string(LevelMeta::kMaxHeight) +
+                         " cells");
     if (level->Bubbles && (level->Bubbles->W != level->Field->W || level->Bubbles->H != level->Field->H))
         throw eng::Error(name + ": Bubbles is " + std::to_string(level->Bubbles->W) + " x " + std::to_string(level->Bubbles->H) +
                          ", Field is " + std::to_string(level->Field->W) + " x " + std::to_string(level->Field->H));

@@ -116,6 +116,7 @@ public:
     ChipsField& Field();
     // The catalogues the session read.
     const m2::Config& Catalogues() const { return *_config; }
+    m2::Config& Catalogues() { return *_config; }
 
 private:
     std::optional<std::string> ReadConfigFile(const std::string& name) const;

@@ -30,8 +30,10 @@ namespace m2 {
 namespace {
 
 constexpr int kMaxSide = 8192;
+#ifdef MATCH2_HAVE_SDL
 // Game time a step of the road into a level may take before it counts as stuck.
 constexpr double kStepLimit = 60;
+#endif
 
 }  // namespace
 
@@ -101,7 +103,7 @@ void ScreenshotSession::PrepareStorage(const AppOptions& app) {
         Json profile = Json::object();
         if (auto text = eng::Storage::ReadText(_storage / Config::ProfileFile)) {
             try {
-                profile = Json::parse(*text);
+                profile = ParseJsonText(*text, Config::ProfileFile);
             } catch (const std::exception&) {
                 profile = Json::object();
             }
@@ -233,6 +235,16 @@ int RunScreenshot(const ScreenshotOptions& options, const AppOptions& app, std::
 }
 
 #else
+
+}  // namespace m2
+
+// Without the window front end there is no renderer: a session is never made, and the slot of
+// its renderer only needs a complete type to be destroyed.
+namespace eng::sdl {
+class OffscreenRenderer {};
+}  // namespace eng::sdl
+
+namespace m2 {
 
 ScreenshotSession::ScreenshotSession(const ScreenshotOptions&, const AppOptions&) {
     throw eng::Error("this build has no renderer");

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 
+#include "core/LevelChecks.h"
 #include "core/ReleasedLevels.h"
 #include "core/SimpleMatrix.h"
 #include "engine/Engine.h"
@@ -77,7 +78,11 @@ std::shared_ptr<LevelMeta> Config::LoadGameplayLevel() const { return LoadGamepl
 
 std::shared_ptr<LevelMeta> Config::LoadGameplayLevelByName(const std::string& name) const {
     const std::string path = "Levels/" + name + ".json";
-    return CheckedLevel(_files.MetaLoadFromFile<std::shared_ptr<LevelMeta>>(path), SaveLoad::ConfigFolder() + path);
+    return CheckedLevel(_files.MetaLoadFromFile<std::shared_ptr<LevelMeta>>(path), SaveLoad::ConfigFolder() + path, true);
+}
+
+std::shared_ptr<LevelMeta> Config::ReadLevel(std::string_view text, const std::string& file) const {
+    return CheckedLevel(ParseJson<std::shared_ptr<LevelMeta>>(text, file), file, true);
 }
 
 int Config::ShippedLevelsCount(int written) const {
@@ -95,10 +100,19 @@ int Config::ShippedLevelsCount(int written) const {
     return released.Count;
 }
 
-std::shared_ptr<LevelMeta> Config::CheckedLevel(std::shared_ptr<LevelMeta> level, const std::string& file) const {
+std::shared_ptr<LevelMeta> Config::CheckedLevel(std::shared_ptr<LevelMeta> level, const std::string& file, bool toPlay) const {
     // Every user of a level walks its chip layer: a file without one is refused where it can be named.
     if (!level) throw eng::Error(file + ": the file holds no level");
     if (!level->Field) throw eng::Error(file + ": the level has no Field");
+    if (!toPlay) return level;
+    // A level that cannot be played as written is refused with its reasons, rather than won or
+    // lost at once or failing half-way.
+    const std::vector<std::string> problems = LevelChecks::Check(*level, *this);
+    if (!problems.empty()) {
+        std::string reasons;
+        for (const auto& p : problems) reasons += (reasons.empty() ? "" : "; ") + p;
+        throw eng::Error(file + ": " + reasons);
+    }
     return level;
 }
 
@@ -106,7 +120,7 @@ std::shared_ptr<LevelMeta> Config::LoadEditorLevel(const std::string& name, int 
     const std::string path = EditorLevelsFolder + name + ".json";
     auto level = _files.EditorLoadJsonSilent<std::shared_ptr<LevelMeta>>(path);
     if (!level || !*level) return LevelMeta::Create(h);
-    return CheckedLevel(*level, _files.EditorGetFullPath(path));
+    return CheckedLevel(*level, _files.EditorGetFullPath(path), false);
 }
 
 void Config::LoadEditorLevelsList() {
@@ -160,6 +174,13 @@ std::string Config::KeepAside(const std::string& path) const {
     return aside;
 }
 
+void Config::ClampProfile() {
+    // A hand-edited or damaged value is brought into range rather than refused: the rest of the
+    // player's progress stays.
+    for (const auto& change : Profile.Clamp(Meta.ReleaseLevelsCount, MaxChestStars))
+        eng::Log::Warning(_files.EditorGetFullPath(ProfileFile) + ": " + change);
+}
+
 void Config::LoadProfile() {
     const std::string full = _files.EditorGetFullPath(ProfileFile);
     std::string reason;
@@ -172,12 +193,14 @@ void Config::LoadProfile() {
         if (backup) eng::Log::Warning(std::string("Profile ") + full + " is missing; restored from " + ProfileBackupFile);
         Profile = backup ? std::move(*backup) : ProfileData{};
         Profile.Init(Meta.InitialInventory);
-        SaveProfile();
+        ClampProfile();
+        SaveFirstProfile();
         return;
     }
     if (auto read = ReadProfileFile(ProfileFile, reason)) {
         Profile = std::move(*read);
         Profile.Init(Meta.InitialInventory);
+        ClampProfile();
         return;
     }
     // The unreadable file is moved aside before anything is written, so that neither the next
@@ -194,10 +217,38 @@ void Config::LoadProfile() {
         Profile = ProfileData{};
     }
     Profile.Init(Meta.InitialInventory);
-    SaveProfile();
+    ClampProfile();
+    SaveFirstProfile();
 }
 
-void Config::SaveProfile() { _files.SaveProfile(ProfileFile, ToJsonText(Profile, true)); }
+bool Config::SaveProfile() {
+    try {
+        _files.SaveProfile(ProfileFile, ToJsonText(Profile, true));
+    } catch (const eng::Error& e) {
+        // The profile stays in memory whole and the next save writes all of it: nothing the
+        // player earned meanwhile is lost. The player is told once per run of failed saves.
+        const std::string message = e.what();
+        const bool first = !_unsaved;
+        _unsaved = true;
+        if (first) eng::Log::Error("Progress could not be saved: " + message);
+        else eng::Log::Warning("Progress could not be saved again: " + message);
+        if (first) OnSaveFailed(message.substr(message.rfind(": ") == std::string::npos ? 0 : message.rfind(": ") + 2));
+        return false;
+    }
+    if (_unsaved) eng::Log::Info("Progress saved again");
+    _unsaved = false;
+    return true;
+}
+
+void Config::SaveFirstProfile() {
+    // Without a profile on disk there is nothing to fall back on: a start that cannot write one
+    // does not start.
+    try {
+        _files.SaveProfile(ProfileFile, ToJsonText(Profile, true));
+    } catch (const eng::Error& e) {
+        throw eng::Error(std::string("The profile cannot be saved: ") + e.what());
+    }
+}
 
 int Config::ResourceCount(const std::string& id) const {
     if (Profile.Inventory)

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ChipMeta.h"
@@ -40,6 +41,9 @@ public:
     eng::Signal<const Resource&> OnResourceChange;
     // The profile was replaced by a new one.
     eng::Signal<> OnResourcesReInit;
+    // A save failed (full disk, read-only folder), with the reason; told once until a save
+    // succeeds again.
+    eng::Signal<const std::string&> OnSaveFailed;
     // Stars that open the star chest; the application controller sets its designer value.
     int MaxChestStars = 10;
     // Starts infinite hearts for so many seconds; the heart controller installs it.
@@ -63,6 +67,9 @@ public:
     std::string GetLevelName() const;
     std::shared_ptr<LevelMeta> LoadGameplayLevel() const;
     std::shared_ptr<LevelMeta> LoadGameplayLevelByName(const std::string& name) const;
+    // A level to be played from its text; one that cannot be played as written raises
+    // eng::Error "<file>: <every reason, separated by "; ">".
+    std::shared_ptr<LevelMeta> ReadLevel(std::string_view text, const std::string& file) const;
 
     // The editor's copy, or a fresh unsaved level of h rows when there is none.
     std::shared_ptr<LevelMeta> LoadEditorLevel(const std::string& name, int h = 9) const;
@@ -94,7 +101,11 @@ public:
     // Reads "profile.json". A file that cannot be read is never lost: the backup is used, or a
     // new profile is started, and the unreadable file is kept aside under a new name.
     void LoadProfile();
-    void SaveProfile();
+    // Writes the whole profile; false when it could not (see OnSaveFailed). Never throws: the
+    // profile stays in memory and the next save tries again.
+    bool SaveProfile();
+    // A save has failed since the last one that succeeded.
+    bool ProfileUnsaved() const { return _unsaved; }
     void ResetProfile();
 
     SaveLoad& Files() { return _files; }
@@ -108,17 +119,22 @@ public:
 private:
     // The entry of id, appended with count 0 when missing.
     Resource& Entry(const std::string& id);
-    std::shared_ptr<LevelMeta> CheckedLevel(std::shared_ptr<LevelMeta> level, const std::string& file) const;
+    // A level with a chip layer, and, to be played, one that passes every level check.
+    std::shared_ptr<LevelMeta> CheckedLevel(std::shared_ptr<LevelMeta> level, const std::string& file, bool toPlay) const;
     // The number of level files of the configuration folder, numbered from 1 without a gap; the
     // economy file's own figure (written) is only compared with it.
     int ShippedLevelsCount(int written) const;
     // The profile in a file, or nothing with the reason it cannot be read.
     std::optional<ProfileData> ReadProfileFile(const std::string& path, std::string& reason) const;
     std::string KeepAside(const std::string& path) const;
+    void ClampProfile();
+    // The profile a start has just made or restored; raises eng::Error when it cannot be written.
+    void SaveFirstProfile();
 
     SaveLoad _files;
     eng::Random* _random;
     eng::UtcClock* _clock;
+    bool _unsaved = false;
 };
 
 }  // namespace m2

@@ -126,7 +126,35 @@ Json Encode(const eng::Vec2& v) {
 
 }  // namespace json
 
+namespace {
+
+// Objects and arrays opened and not yet closed, outside strings, must never exceed the limit:
+// reading and writing a value walk it recursively, so a deeper file would overflow the stack.
+void CheckNesting(std::string_view text, const std::string& fileName) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kMaxJsonDepth)
+                throw eng::Error(fileName + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at byte " +
+                                 std::to_string(i + 1));
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        }
+    }
+}
+
+}  // namespace
+
 Json ParseJsonText(std::string_view text, const std::string& fileName) {
+    CheckNesting(text, fileName);
     try {
         return Json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {

@@ -367,8 +367,12 @@ Json Encode(const T& v) {
 
 }  // namespace json
 
+// The deepest nesting of objects and arrays a file may have; the game's own files use under ten.
+inline constexpr int kMaxJsonDepth = 64;
+
 // The text of a file as JSON; a malformed text raises eng::Error
-// "<fileName>: parse error at byte <n>: <reason> (line <l>, column <c>)".
+// "<fileName>: parse error at byte <n>: <reason> (line <l>, column <c>)", and one nested deeper
+// than kMaxJsonDepth "<fileName>: nested deeper than 64 levels at byte <n>".
 Json ParseJsonText(std::string_view text, const std::string& fileName);
 
 // Rethrows a JsonValueError (or a JSON library error) met while decoding `fileName` as

@@ -45,6 +45,7 @@ public:
         : _level(level), _config(config), _options(options) {}
 
     std::vector<std::string> Run() {
+        CheckMoves();
         if (!CheckShape()) return std::move(_problems);
         _idsKnown = CheckLayer(*_level.Field, "Field", false);
         if (_level.Bubbles) _idsKnown = CheckLayer(*_level.Bubbles, "Bubbles", true) && _idsKnown;
@@ -76,6 +77,14 @@ private:
                OnBoard(static_cast<int>(p.x), static_cast<int>(p.y));
     }
 
+    // Only a move limit ends a level that is not won: any other restriction would never let it end.
+    void CheckMoves() {
+        if (_level.RestrictionType != "moves")
+            Report("RestrictionType is " + Quoted(_level.RestrictionType) + ": only \"moves\" limits a level");
+        else if (_level.RestrictionValue <= 0)
+            Report("RestrictionValue is " + std::to_string(_level.RestrictionValue) + ": the level is lost before the first tap");
+    }
+
     bool CheckShape() {
         const LayerMatrix* field = _level.Field.get();
         if (!field) {
@@ -84,6 +93,11 @@ private:
         }
         if (field->W <= 0 || field->H <= 0) {
             Report("Field is " + std::to_string(field->W) + " x " + std::to_string(field->H) + ": the board has no cell");
+            return false;
+        }
+        if (field->W > LevelMeta::kMaxWidth || field->H > LevelMeta::kMaxHeight) {
+            Report("Field is " + std::to_string(field->W) + " x " + std::to_string(field->H) + ": a board has at most " +
+                   std::to_string(LevelMeta::kMaxWidth) + " x " + std::to_string(LevelMeta::kMaxHeight) + " cells");
             return false;
         }
         if (const LayerMatrix* bubbles = _level.Bubbles.get(); bubbles && (bubbles->W != field->W || bubbles->H != field->H)) {
@@ -128,7 +142,7 @@ private:
             const ChipMeta* meta = id ? Find(*id) : nullptr;
             if (!meta || !meta->Mega) return;
             const int w = meta->Mega->w, h = meta->Mega->h;
-            if (w < 1 || h < 1 || !OnBoard(x + w - 1, y + h - 1)) {
+            if (w < 1 || h < 1 || w > field.W - x || h > field.H - y) {
                 Report("Field: " + Quoted(*id) + " at " + At(x, y) + " covers " + std::to_string(w) + " x " + std::to_string(h) +
                        " cells and does not fit on the board there");
                 return;
@@ -342,9 +356,32 @@ private:
         }
     }
 
+    // The monkey steps from cell to touching cell and never comes back to a cell of any path: a
+    // cell it walked onto twice (or one two monkeys share) would hold a piece put aside twice.
+    void CheckPathSteps(const std::string& name, const std::vector<eng::Vec2>& path, std::map<std::pair<int, int>, std::string>& walked) {
+        for (size_t p = 0; p < path.size(); ++p) {
+            const int x = static_cast<int>(path[p].x), y = static_cast<int>(path[p].y);
+            const std::string point = name + " point " + std::to_string(p) + " " + At(x, y);
+            if (p > 0 && std::abs(path[p].x - path[p - 1].x) + std::abs(path[p].y - path[p - 1].y) != 1) {
+                Report(point + " does not touch the point before it");
+                return;
+            }
+            auto [it, fresh] = walked.emplace(std::make_pair(x, y), name + " point " + std::to_string(p));
+            if (!fresh) {
+                Report(point + " is the cell of " + it->second + " again");
+                return;
+            }
+            if (p > 0 && FieldId(x, y) == "monkey") {
+                Report(point + " holds a monkey");
+                return;
+            }
+        }
+    }
+
     void CheckMonkeys() {
         static const std::vector<LevelMonkeyPathMeta> none;
         const auto& paths = _level.MonkeyPaths ? *_level.MonkeyPaths : none;
+        std::map<std::pair<int, int>, std::string> walked;  // every cell of a path, with the first point on it
         for (size_t i = 0; i < paths.size(); ++i) {
             const std::string name = "MonkeyPaths[" + std::to_string(i) + "]";
             const auto& path = paths[i].Path;
@@ -352,12 +389,14 @@ private:
                 Report(name + " has no point");
                 continue;
             }
-            for (size_t p = 0; p < path.size(); ++p)
+            bool cells = true;
+            for (size_t p = 0; p < path.size() && cells; ++p)
                 if (!IsCell(path[p])) {
                     Report(name + " point " + std::to_string(p) + " (" + Number(path[p].x) + ", " + Number(path[p].y) +
                            ") is not a cell of the board");
-                    break;
+                    cells = false;
                 }
+            if (cells) CheckPathSteps(name, path, walked);
             const int x = static_cast<int>(path[0].x), y = static_cast<int>(path[0].y);
             if (IsCell(path[0]) && FieldId(x, y) != "monkey") Report(name + " starts at " + At(x, y) + ", where no monkey stands");
         }

@@ -62,6 +62,11 @@ private:
 // so what a play changes there (the "any" replacement) is seen through the record too.
 class LevelMeta : public std::enable_shared_from_this<LevelMeta> {
 public:
+    // The largest board a level may have; every walk of a turn visits each cell, so a larger one
+    // would stall every tap.
+    static constexpr int kMaxWidth = 20;
+    static constexpr int kMaxHeight = 20;
+
     NullableString RestrictionType;
     int RestrictionValue = 0;
     std::optional<std::vector<TargetIdCount>> TargetsIdCount;

@@ -1,5 +1,7 @@
 #include "core/ProfileData.h"
 
+#include <algorithm>
+#include <limits>
 #include <string_view>
 
 namespace m2 {
@@ -9,6 +11,28 @@ void ProfileData::Init(const std::vector<Resource>& initialResources) {
     Inventory = initialResources;
     SoundOn = true;
     MusicOn = true;
+}
+
+std::vector<std::string> ProfileData::Clamp(int releasedLevels, int maxChestStars) {
+    std::vector<std::string> changes;
+    auto clamp = [&changes](const std::string& key, int& value, int low, int high) {
+        const int was = value;
+        value = std::clamp(value, low, std::max(low, high));
+        if (value != was) changes.push_back(key + " " + std::to_string(was) + " is out of range; set to " + std::to_string(value));
+    };
+    clamp("LevelIndex", LevelIndex, 0, releasedLevels);
+    clamp("ChestStars", ChestStars, 0, maxChestStars);
+    clamp("WinsInRow", WinsInRow, 0, kMaxWinsInRow);
+    if (Inventory)
+        for (size_t i = 0; i < Inventory->size(); ++i)
+            clamp("Inventory[" + std::to_string(i) + "] (" + (*Inventory)[i].Id + ")", (*Inventory)[i].Count, 0, std::numeric_limits<int>::max());
+    for (auto [key, e] : {std::pair{"LevelUpEventNew", LevelUpEventNew.get()}, std::pair{"FirstOfferEvent", FirstOfferEvent.get()},
+                          std::pair{"SpecialOfferEvent", SpecialOfferEvent.get()}})
+        if (e) clamp(std::string(key) + ".TargetsCount", e->TargetsCount, 0, std::numeric_limits<int>::max());
+    if (LevelUpEvent) clamp("LevelUpEvent.TargetsCount", LevelUpEvent->TargetsCount, 0, std::numeric_limits<int>::max());
+    if (TimeChestEvent) clamp("TimeChestEvent.TargetsCount", TimeChestEvent->TargetsCount, 0, std::numeric_limits<int>::max());
+    if (DailyChallenge) clamp("DailyChallenge.TargetsCollected", DailyChallenge->TargetsCollected, 0, std::numeric_limits<int>::max());
+    return changes;
 }
 
 template <class R, class V>

@@ -41,6 +41,12 @@ public:
     // Only when there is no inventory yet: a copy of the initial resources and both sound
     // switches on. A profile read with an inventory is left as read.
     void Init(const std::vector<Resource>& initialResources);
+
+    // The win streak pays for at most this many wins in a row.
+    static constexpr int kMaxWinsInRow = 3;
+    // Brings every counter into its range (the level index up to the released levels, chest
+    // stars up to the chest, the streak, no count below 0); one sentence per value changed.
+    std::vector<std::string> Clamp(int releasedLevels, int maxChestStars);
 };
 
 void to_json(Json& j, const ProfileData& v);

@@ -54,12 +54,12 @@ std::string SaveLoad::ResourceName(const std::string& path) {
 }
 
 std::optional<std::string> SaveLoad::LoadProfile(const std::string& path) const {
-    return eng::Storage::ReadText(EditorGetFullPath(path));
+    return eng::Storage::ReadText(EditorGetFullPath(path), false);
 }
 
 void SaveLoad::SaveProfile(const std::string& path, const std::string& json) const {
     const std::string full = EditorGetFullPath(path);
-    if (auto previous = eng::Storage::ReadText(full)) {
+    if (auto previous = eng::Storage::ReadText(full, false)) {
         // Only a file that still reads as JSON is worth keeping; a damaged one must not replace
         // the last good backup.
         bool good = false;

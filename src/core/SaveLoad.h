@@ -48,7 +48,8 @@ public:
         return ParseJson<T>(*text, full);
     }
 
-    // The text of USER_PATH + path, or nothing when there is no such file.
+    // The text of USER_PATH + path, or nothing when there is no such file; a path that is not a
+    // regular file (a link, a directory, a FIFO) raises eng::Error.
     std::optional<std::string> LoadProfile(const std::string& path) const;
     // Replaces the file atomically; the file it replaces, when it is readable JSON, is kept
     // beside it as path + ".bak".
@@ -61,14 +62,14 @@ public:
     template <class T>
     T EditorLoadJson(const std::string& path) const {
         const std::string full = EditorGetFullPath(path);
-        auto text = eng::Storage::ReadText(full);
+        auto text = eng::Storage::ReadText(full, false);
         if (!text) throw eng::Error("LoadJson: File not found: " + full);
         return ParseJson<T>(*text, full);
     }
     template <class T>
     std::optional<T> EditorLoadJsonSilent(const std::string& path) const {
         const std::string full = EditorGetFullPath(path);
-        auto text = eng::Storage::ReadText(full);
+        auto text = eng::Storage::ReadText(full, false);
         if (!text) return std::nullopt;
         return ParseJson<T>(*text, full);
     }

@@ -1,13 +1,12 @@
 #include "engine/Storage.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "engine/Error.h"
 
@@ -33,13 +32,36 @@ fs::path Storage::DefaultRoot() {
     return fs::temp_directory_path() / "match2";
 }
 
-std::optional<std::string> Storage::ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw Error("Storage: cannot read " + file.string());
-    return ss.str();
+std::optional<std::string> Storage::ReadText(const fs::path& file, bool followLinks) {
+    // Opened without waiting (a FIFO would block for ever) and read only when it is a regular file.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW);
+    const int fd = ::open(file.c_str(), flags);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) return std::nullopt;
+        if (err == ELOOP && !followLinks) throw Error("Storage: " + file.string() + " is a symbolic link, not a regular file");
+        throw Error("Storage: cannot read " + file.string() + ": " + std::strerror(err));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw Error("Storage: " + file.string() + " is not a regular file");
+    }
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            throw Error("Storage: cannot read " + file.string() + ": " + std::strerror(err));
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return text;
 }
 
 void Storage::AtomicWrite(const fs::path& file, std::string_view data) {
@@ -48,7 +70,16 @@ void Storage::AtomicWrite(const fs::path& file, std::string_view data) {
         ::unlink(tmp.c_str());
         throw Error("Storage: cannot write " + file.string() + ": " + what + ": " + std::strerror(err));
     };
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The temporary file is always a new one of our own: whatever stands at its name (the rest of
+    // a save cut short, or a link planted there) is removed, never written through; a directory
+    // there makes the save fail.
+    struct stat st {};
+    if (::lstat(tmp.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            throw Error("Storage: cannot write " + file.string() + ": open " + tmp.string() + ": " + std::strerror(EISDIR));
+        ::unlink(tmp.c_str());
+    }
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         int err = errno;
         throw Error("Storage: cannot write " + file.string() + ": open " + tmp.string() + ": " + std::strerror(err));

@@ -20,7 +20,10 @@ public:
     // MATCH2_STORAGE, else $XDG_DATA_HOME/match2, else ~/.local/share/match2.
     static std::filesystem::path DefaultRoot();
 
-    static std::optional<std::string> ReadText(const std::filesystem::path& file);
+    // The text of a regular file; nothing when there is no such file. Anything else at that path
+    // (a directory, a FIFO, a device, and a symbolic link unless followLinks) raises eng::Error
+    // "<file> is not a regular file" without waiting on it.
+    static std::optional<std::string> ReadText(const std::filesystem::path& file, bool followLinks = true);
     // Writes a temporary file beside the target, flushes it to disk and renames it over the
     // target: a failed write leaves the old file as it was.
     static void AtomicWrite(const std::filesystem::path& file, std::string_view data);

@@ -65,7 +65,9 @@ ChipCell* MonkeyPath::GetNextCell(const MonkeyPathData& data, const ChipsField& 
 
 bool MonkeyPath::CanGoNext(const MonkeyPathData& data, const ChipsField& board) {
     ChipCell* next = GetNextCell(data, board);
-    return next && (!next->Value || next->Value->Meta->IsHole());
+    // A hole is walked over; a monkey (itself a hole) is not: stepping onto a cell a monkey
+    // holds would put that monkey aside, and it would never be put back.
+    return next && next != GetCurCell(data, board) && (!next->Value || (next->Value->Meta->IsHole() && next->Value->Meta->Id != "monkey"));
 }
 
 void MonkeyPath::Next(MonkeyPathData& data, ChipCell* from, ChipCell* to, Chip& monkey) {

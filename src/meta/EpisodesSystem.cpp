@@ -1,6 +1,7 @@
 #include "meta/EpisodesSystem.h"
 
 #include "core/Config.h"
+#include "core/SaveLoad.h"
 #include "engine/Error.h"
 #include "presentation/Loc.h"
 
@@ -24,7 +25,18 @@ void to_json(Json& j, const EpisodesMap& v) { EpisodesMapFields(v, json::Writer{
 void from_json(const Json& j, EpisodesMap& v) { EpisodesMapFields(v, json::Reader{j}); }
 
 std::vector<EpisodeInfo> EpisodesSystem::LoadEpisodes(const SaveLoad& files) {
-    return files.MetaLoadFromFile<EpisodesMap>(EpisodesFile).Episodes;
+    auto episodes = files.MetaLoadFromFile<EpisodesMap>(EpisodesFile).Episodes;
+    // Every level from the first on belongs to a chapter: the chapters start at level 1 and
+    // follow each other.
+    const std::string file = SaveLoad::ConfigFolder() + EpisodesFile;
+    if (episodes.empty()) throw eng::Error(file + ": Episodes: no chapter");
+    for (size_t i = 0; i < episodes.size(); ++i) {
+        const int start = episodes[i].StartLevel, after = i == 0 ? 0 : episodes[i - 1].StartLevel;
+        if (i == 0 ? start != 1 : start <= after)
+            throw eng::Error(file + ": Episodes[" + std::to_string(i) + "].StartLevel: " + std::to_string(start) +
+                             (i == 0 ? "; the first chapter starts at level 1" : "; a chapter starts after the one before it"));
+    }
+    return episodes;
 }
 
 void EpisodesSystem::Init(m2::Config& config) { Init(config, LoadEpisodes(config.Files())); }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "TestFiles.h"
 #include "core/LevelData.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "match/GameplayFieldController.h"
 #include "ui/UiHierarhy.h"
 #include "ui/UiLayout.h"
+#include "ui/UiHint.h"
 #include "ui/UiMainMap.h"
 
 using namespace m2;
@@ -117,6 +119,81 @@ TEST_F(StartUpTest, ALevelPlacesTheCameraByItsBoardAndItsRestrictions) {
     EXPECT_FLOAT_EQ(cam.x, 1.5f);
     EXPECT_NEAR(cam.y, -1.15f, 1e-5);
     EXPECT_FLOAT_EQ(cam.z, -10);
+}
+
+// The game over content with files of these tests laid on top, and a storage folder they prepare.
+class StartUpErrorTest : public StartUpTest {
+protected:
+    eng::EngineOptions Options(uint64_t seed) override {
+        auto o = StartUpTest::Options(seed);
+        o.ContentRoots.insert(o.ContentRoots.begin(), Over.Path());
+        return o;
+    }
+    testsupport::TempDir Over;
+};
+
+TEST_F(StartUpErrorTest, AStartThatFailsSaysWhyNamingTheFileAndTheKey) {
+    struct Case {
+        const char* Name;
+        const char* File;  // laid over the content; empty: the storage folder is broken instead
+        const char* Text;
+        const char* Reason;  // the start of what the player is told
+    };
+    const Case cases[] = {
+        {"a broken catalogue", "v2/Configs/chips_meta.json", R"({"red": {"Type": 5}})",
+         "v2/Configs/chips_meta.json: red.Type: expected a string, found number"},
+        {"a broken locale", "v2/Configs/Locale/en.json", R"({"Text": [)", "v2/Configs/Locale/en.json: parse error at byte 11"},
+        {"a chapter list without level 1", "v2/Configs/episodes.json", R"({"Episodes": [{"StartLevel": 5}]})",
+         "v2/Configs/episodes.json: Episodes[0].StartLevel: 5; the first chapter starts at level 1"},
+        {"a storage folder that cannot be written, with no profile yet", "", "", "The profile cannot be saved: "},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(Over.Path());
+        std::filesystem::create_directories(Over.Path());
+        std::filesystem::remove_all(StoragePath() / "profile.json");
+        std::filesystem::remove_all(StoragePath() / "profile.json.tmp");
+        if (*c.File) testsupport::WriteFile(Over.Path() / c.File, c.Text);
+        else std::filesystem::create_directory(StoragePath() / "profile.json.tmp");
+        Reboot();
+        StartGame(Settings(UiMode::Tests));
+        const std::string& told = Game().StartupError;
+        EXPECT_EQ(told.rfind(c.Reason, 0), 0u) << c.Name << ": " << told;
+        ASSERT_FALSE(Errors().empty());
+        EXPECT_EQ(Errors().back(), "The game cannot start: " + told);
+        EXPECT_FALSE(Game().LevelRunning()) << c.Name;
+    }
+}
+
+TEST_F(StartUpTest, AFailedSaveIsHintedOnceAndNothingIsLostUntilASaveSucceeds) {
+    WriteProfile(R"({"LevelIndex": 1})");
+    StartGame(Settings(UiMode::Prod));
+    auto hints = [this] {
+        std::vector<std::string> texts;
+        for (eng::GameObject* o : G().Ui().Canvas->Children())
+            if (auto* hint = o->GetComponent<ui::UiHint>()) texts.push_back(hint->Label->Value);
+        return texts;
+    };
+    // Saves now fail: a directory stands where the save writes first.
+    std::filesystem::create_directory(StoragePath() / "profile.json.tmp");
+    ClickAndSettle("Bottom/Settings");
+    ClickAndSettle("SettingsScreen/Panel/Sound/SoundToggle");
+    EXPECT_EQ(hints(), std::vector<std::string>{"Progress could not be saved: Is a directory"});
+    Runner().RunFor(3);
+    ClickAndSettle("SettingsScreen/Panel/Music/MusicToggle");
+    EXPECT_TRUE(hints().empty()) << "told once";
+    EXPECT_FALSE(Cfg().Profile.SoundOn);
+    EXPECT_FALSE(Cfg().Profile.MusicOn);
+
+    // Once the folder can be written again, the game does not end without the progress saved.
+    std::filesystem::remove(StoragePath() / "profile.json.tmp");
+    Relaunch(Settings(UiMode::Prod));
+    EXPECT_FALSE(Cfg().Profile.SoundOn);
+    EXPECT_FALSE(Cfg().Profile.MusicOn);
+    // And the next save of a running game writes what it has.
+    ClickAndSettle("Bottom/Settings");
+    ClickAndSettle("SettingsScreen/Panel/Sound/SoundToggle");
+    Relaunch(Settings(UiMode::Prod));
+    EXPECT_TRUE(Cfg().Profile.SoundOn);
 }
 
 }  // namespace

@@ -41,6 +41,13 @@ std::string Level(const std::string& keys) {
     return level.dump();
 }
 
+// "blue", "blue", ... n times, as a row of a layer.
+std::string Blues(int n) {
+    std::string row;
+    for (int i = 0; i < n; ++i) row += std::string(i ? ", " : "") + "\"blue\"";
+    return row;
+}
+
 }  // namespace
 
 TEST(ValidateTest, TheShippedFoldersHaveNoProblem) {
@@ -91,6 +98,18 @@ TEST(ValidateTest, EveryBrokenLevelIsReportedWithEachOfItsProblemsOnce) {
          {"SpecialTargets[0] at (1, 0): a counter needs a linked block, the cell holds \"blue\"",
           "SpecialTargets[2] at (7, 0) is outside the board", "MonkeyPaths[1] point 1 (5, 0) is not a cell of the board",
           "MonkeyPaths[1] starts at (2, 0), where no monkey stands", "monkey at (1, 1) starts no MonkeyPaths path"}},
+        {"move_limit", Level(R"({"RestrictionValue": 0})"), {"RestrictionValue is 0: the level is lost before the first tap"}},
+        {"no_move_limit", Level(R"({"RestrictionType": "time"})"), {"RestrictionType is \"time\": only \"moves\" limits a level"}},
+        {"huge_board", Level(R"({"Field": {"W": 21, "H": 1, "List": [[)" + Blues(21) + "]]}}"),
+         {"Field is 21 x 1: a board has at most 20 x 20 cells"}},
+        {"monkey_walks_back",
+         Level(R"({"Field": {"W": 3, "H": 2, "List": [["monkey", "blue", "blue"], ["red", "red", "any"]]},
+                   "MonkeyPaths": [{"Path": [{"x": 0, "y": 0}, {"x": 0, "y": 1}, {"x": 0, "y": 0}]}]})"),
+         {"MonkeyPaths[0] point 2 (0, 0) is the cell of MonkeyPaths[0] point 0 again"}},
+        {"monkey_stays",
+         Level(R"({"Field": {"W": 3, "H": 2, "List": [["monkey", "blue", "blue"], ["red", "red", "any"]]},
+                   "MonkeyPaths": [{"Path": [{"x": 0, "y": 0}, {"x": 0, "y": 0}, {"x": 0, "y": 1}]}]})"),
+         {"MonkeyPaths[0] point 1 (0, 0) does not touch the point before it"}},
         {"big_piece_overlaps",
          Level(R"({"Field": {"W": 3, "H": 2, "List": [["blue", "watermelon", "red"], ["blue", "red", "watermelon"]]}})"),
          {"Field: \"red\" at (2, 0) lies under \"watermelon\" at (1, 0)", "Field: \"red\" at (1, 1) lies under \"watermelon\" at (1, 0)",

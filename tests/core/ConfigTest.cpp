@@ -18,7 +18,7 @@ namespace {
 class ConfigTest : public coretest::ConfigFixture {};
 
 TEST_F(ConfigTest, EachPresentationModeReadsItsOwnFolder) {
-    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 3);
+    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 10);
     EXPECT_EQ(SaveLoad::ConfigFolder(), "v2/Configs/");
     GameMode::Set(UiMode::Prod);
     EXPECT_EQ(SaveLoad::ConfigFolder(), "v/Configs/");
@@ -29,7 +29,7 @@ TEST_F(ConfigTest, EachPresentationModeReadsItsOwnFolder) {
 }
 
 TEST_F(ConfigTest, LevelsLimitOnlyLowersTheReleasedCount) {
-    for (auto [limit, expected] : {std::pair{0, 3}, std::pair{-5, 3}, std::pair{2, 2}, std::pair{200, 3}})
+    for (auto [limit, expected] : {std::pair{0, 10}, std::pair{-5, 10}, std::pair{2, 2}, std::pair{200, 10}})
         EXPECT_EQ(InitConfig(limit).Meta.ReleaseLevelsCount, expected) << "limit " << limit;
 }
 
@@ -40,24 +40,24 @@ TEST_F(ConfigTest, TheReleasedLevelsAreTheLevelFilesNumberedFromOneWithoutAGap) 
             if (level == eng::LogLevel::Warning) out.push_back(text);
         return out;
     };
-    // The economy file's figure agrees with the three files of the folder: nothing to say.
-    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 3);
+    // The economy file's figure agrees with the ten files of the folder: nothing to say.
+    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 10);
     EXPECT_TRUE(warnings().empty());
 
     // Two more files release two more levels; the figure written by hand is only compared.
-    Overlay("v2/Configs/Levels/0004.json", "{}");
-    Overlay("v2/Configs/Levels/0005.json", "{}");
-    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 5);
-    EXPECT_THAT(warnings(), ::testing::ElementsAre("v2/Configs/meta.json: ReleaseLevelsCount is 3, v2/Configs/Levels holds levels 1 to 5; 5 "
-                                                   "are released"));
+    Overlay("v2/Configs/Levels/0011.json", "{}");
+    Overlay("v2/Configs/Levels/0012.json", "{}");
+    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 12);
+    EXPECT_THAT(warnings(), ::testing::ElementsAre("v2/Configs/meta.json: ReleaseLevelsCount is 10, v2/Configs/Levels holds levels 1 to 12; "
+                                                   "12 are released"));
 
     // After a gap, and under a name the game never asks for, a file is never played.
-    Overlay("v2/Configs/Levels/0007.json", "{}");
-    Overlay("v2/Configs/Levels/6.json", "{}");
+    Overlay("v2/Configs/Levels/0014.json", "{}");
+    Overlay("v2/Configs/Levels/13.json", "{}");
     Overlay("v2/Configs/Levels/notes.json", "{}");
-    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 5);
-    EXPECT_THAT(warnings(), ::testing::IsSupersetOf({"v2/Configs/Levels/0007.json is never played: the levels end at 0005.json",
-                                                     "v2/Configs/Levels/6.json is never played: the levels end at 0005.json"}));
+    EXPECT_EQ(InitConfig().Meta.ReleaseLevelsCount, 12);
+    EXPECT_THAT(warnings(), ::testing::IsSupersetOf({"v2/Configs/Levels/0014.json is never played: the levels end at 0012.json",
+                                                     "v2/Configs/Levels/13.json is never played: the levels end at 0012.json"}));
 
     // A figure that cannot be right changes nothing either.
     GameMode::Set(UiMode::Prod);
@@ -117,6 +117,14 @@ TEST_F(ConfigTest, MalformedCataloguesNameTheFileAndPlace) {
 
     Overlay("v2/Configs/chips_meta.json", R"({"red": {"Type": "chip", "NeedMatchCount": "one"}})");
     EXPECT_EQ(ErrorOf([&] { InitConfig(); }), "v2/Configs/chips_meta.json: red.NeedMatchCount: expected a whole number, found string");
+
+    // However deep a file nests, it is refused before it is walked (a deep walk would overflow
+    // the stack); the place is the byte where the limit is passed.
+    Overlay("v2/Configs/chips_meta.json", "{\"red\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+    EXPECT_EQ(ErrorOf([&] { InitConfig(); }), "v2/Configs/chips_meta.json: nested deeper than 64 levels at byte 72");
+    Overlay("v2/Configs/chips_meta.json", R"({"red": {"Type": "chip", "ImageNameList": ["[[[[{{{{"]}})");
+    Overlay("v2/Configs/Levels/0002.json", std::string(64, '[') + std::string(64, ']'));
+    EXPECT_EQ(ErrorOf([&] { InitConfig().LoadGameplayLevelByName("0002"); }).find("nested"), std::string::npos);
 
     // A bomb whose Subtype names no kind is refused at load, not when it goes off.
     Overlay("v2/Configs/chips_meta.json", R"({"red": {"Type": "chip"}, "mine": {"Type": "bomb", "Subtype": "mine"}})");

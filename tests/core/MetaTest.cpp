@@ -11,7 +11,7 @@ namespace {
 TEST(MetaTest, TheEconomyConfigurationLoadsAndSavesWhole) {
     const std::string file = (coretest::DataDir() / "v2/Configs/meta.json").string();
     auto meta = ParseJson<Meta>(coretest::ReadFile(file), file);
-    EXPECT_EQ(meta.ReleaseLevelsCount, 3);
+    EXPECT_EQ(meta.ReleaseLevelsCount, 10);
     EXPECT_EQ(meta.ResourceBuy.at(0).Cost, 90);
     EXPECT_EQ(meta.MovesBuy.at(0).Cost.Id, "coins");
     EXPECT_EQ(meta.BigShopLots.at(0).Cost.Count, 0);  // a null cost reads as an empty one

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "CoreFixture.h"
@@ -8,6 +11,7 @@
 
 using namespace m2;
 using coretest::ReadFile;
+using coretest::ErrorOf;
 using coretest::WriteFile;
 namespace fs = std::filesystem;
 
@@ -187,6 +191,12 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.Name; }
 
 class DamagedProfileTest : public ProfileTest, public ::testing::WithParamInterface<DamageCase> {};
 
+// Nested far deeper than any profile: read as it was, it would overflow the stack at every start.
+const char* DeepText() {
+    static const std::string text = "{\"Inventory\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    return text.c_str();
+}
+
 TEST_P(DamagedProfileTest, TheBackupIsUsedAndTheDamagedFileKept) {
     auto& config = InitConfig();
     config.Profile.LevelIndex = 5;
@@ -220,6 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedProfileTest,
                                            DamageCase{"NestedWrongType", R"({"Inventory": [{"Id": "coins", "Count": true}]})",
                                                       "Inventory[0].Count: expected a whole number, found boolean"},
                                            DamageCase{"NotAnObject", "[1, 2]", "expected an object, found array"},
+                                           DamageCase{"NestedTooDeep", DeepText(), "nested deeper than 64 levels at byte 78"},
                                            DamageCase{"Null", "null", "expected an object, found null"}),
                          [](const auto& c) { return std::string(c.param.Name); });
 
@@ -260,6 +271,107 @@ TEST_F(ProfileTest, ABackupWithoutItsProfileIsTheProgress) {
     WriteFile(StorageFile("profile.json.bak"), "{");
     EXPECT_EQ(StartAgain().Profile.LevelIndex, 0);
     EXPECT_EQ(ReadFile(StorageFile("profile.json.bak")), "{");
+}
+
+TEST_F(ProfileTest, AProfilePathThatIsNotARegularFileIsSetAsideWithoutWaitingOnIt) {
+    auto& config = InitConfig();
+    config.Profile.LevelIndex = 2;
+    config.SaveProfile();
+    config.SaveProfile();  // the backup holds level 2
+    struct Case {
+        const char* Name;
+        std::function<void(const fs::path&)> Make;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "is not a regular file"},
+        {"a directory", [](const fs::path& p) { fs::create_directories(p / "inside"); }, "is not a regular file"},
+        {"a link", [this](const fs::path& p) { fs::create_symlink(StorageFile("profile.json.bak"), p); }, "is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(StorageFile("profile.json"));
+        c.Make(StorageFile("profile.json"));
+        const size_t errors = Errors().size();
+        EXPECT_EQ(StartAgain().Profile.LevelIndex, 2) << c.Name;
+        ASSERT_EQ(Errors().size(), errors + 1) << c.Name;
+        EXPECT_NE(Errors().back().find(c.Reason), std::string::npos) << c.Name << ": " << Errors().back();
+        EXPECT_NE(Errors().back().find("restored from profile.json.bak"), std::string::npos) << Errors().back();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(StorageFile("profile.json")))) << c.Name;
+    }
+    // Each was kept aside as it was, and the link's target was never written through.
+    int aside = 0;
+    for (const auto& name : StorageFiles()) aside += name.rfind("profile.json.corrupt-", 0) == 0;
+    EXPECT_EQ(aside, 3);
+    EXPECT_EQ(ParseJson<ProfileData>(ReadFile(StorageFile("profile.json.bak")), "bak").LevelIndex, 2);
+}
+
+TEST_F(ProfileTest, CountersOutOfRangeAreBroughtIntoRangeWithAWarning) {
+    struct Case {
+        const char* Profile;
+        std::function<int(const Config&)> Value;
+        int Expected;
+        const char* Warning;
+    };
+    auto level = [](const Config& c) { return c.Profile.LevelIndex; };
+    auto coins = [](const Config& c) { return c.ResourceCount("coins"); };
+    const Case cases[] = {
+        // Ten levels are released: past the last one is "after the last level".
+        {R"({"LevelIndex": 2147483647})", level, 10, "LevelIndex 2147483647 is out of range; set to 10"},
+        {R"({"LevelIndex": -5})", level, 0, "LevelIndex -5 is out of range; set to 0"},
+        {R"({"Inventory": [{"Id": "hearts", "Count": -100000}]})", [](const Config& c) { return c.ResourceCount("hearts"); }, 0,
+         "Inventory[0] (hearts) -100000 is out of range; set to 0"},
+        {R"({"Inventory": [{"Id": "coins", "Count": -1000000}]})", coins, 0, "Inventory[0] (coins) -1000000 is out of range; set to 0"},
+        {R"({"ChestStars": 99})", [](const Config& c) { return c.Profile.ChestStars; }, 10, "ChestStars 99 is out of range; set to 10"},
+        {R"({"WinsInRow": -1})", [](const Config& c) { return c.Profile.WinsInRow; }, 0, "WinsInRow -1 is out of range; set to 0"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(StorageFile("profile.json"), c.Profile);
+        Config& config = StartAgain();
+        EXPECT_EQ(c.Value(config), c.Expected) << c.Profile;
+        bool warned = false;
+        for (const auto& [lvl, text] : LogEntries())
+            warned |= lvl == eng::LogLevel::Warning && text == StorageFile("profile.json").string() + ": " + c.Warning;
+        EXPECT_TRUE(warned) << c.Warning;
+    }
+}
+
+TEST_F(ProfileTest, AFailedSaveIsToldOnceAndTheNextSaveWritesEverythingSinceTheLastOne) {
+    auto& config = InitConfig();
+    std::vector<std::string> told;
+    config.OnSaveFailed.Add([&told](const std::string& reason) { told.push_back(reason); });
+    const std::string before = ReadFile(StorageFile("profile.json"));
+    // A directory where the save writes first: every save fails, as on a full disk.
+    fs::create_directory(StorageFile("profile.json.tmp"));
+    config.Profile.LevelIndex = 1;
+    EXPECT_FALSE(config.SaveProfile());
+    config.AddResource("coins", 25);
+    EXPECT_FALSE(config.SaveProfile());
+    EXPECT_EQ(told, std::vector<std::string>{"Is a directory"});
+    EXPECT_TRUE(config.ProfileUnsaved());
+    EXPECT_EQ(ReadFile(StorageFile("profile.json")), before);
+
+    fs::remove(StorageFile("profile.json.tmp"));
+    config.Profile.ChestStars = 3;
+    EXPECT_TRUE(config.SaveProfile());
+    EXPECT_FALSE(config.ProfileUnsaved());
+    Config& again = StartAgain();
+    EXPECT_EQ(again.Profile.LevelIndex, 1);
+    EXPECT_EQ(again.ResourceCount("coins"), 525);
+    EXPECT_EQ(again.Profile.ChestStars, 3);
+
+    // A new run of failures is told again.
+    std::vector<std::string> toldAgain;
+    again.OnSaveFailed.Add([&toldAgain](const std::string& reason) { toldAgain.push_back(reason); });
+    fs::create_directory(StorageFile("profile.json.tmp"));
+    EXPECT_FALSE(again.SaveProfile());
+    EXPECT_EQ(toldAgain.size(), 1u);
+}
+
+TEST_F(ProfileTest, AFirstStartThatCannotWriteItsProfileDoesNotStart) {
+    fs::create_directory(StorageFile("profile.json.tmp"));
+    const std::string file = StorageFile("profile.json").string();
+    EXPECT_EQ(ErrorOf([&] { InitConfig(); }),
+              "The profile cannot be saved: Storage: cannot write " + file + ": open " + file + ".tmp: Is a directory");
 }
 
 TEST_F(ProfileTest, ResetStartsAgainFromTheConfiguredInventory) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
 
 #include "EngineFixture.h"
+#include "TestFiles.h"
 #include "engine/Error.h"
 
 using namespace eng;
@@ -50,6 +52,49 @@ TEST_F(StorageTest, AFailedWriteLeavesTheOldFileIntact) {
     EXPECT_TRUE(threw);
     EXPECT_EQ(Storage::ReadText(f).value(), "good");
     EXPECT_FALSE(fs::exists(f.string() + ".tmp"));
+}
+
+TEST_F(StorageTest, ALinkPlantedAtTheTemporaryFileIsNeverWrittenThrough) {
+    fs::path f = StoragePath() / "profile.json";
+    fs::path victim = StoragePath() / "victim.txt";
+    std::ofstream(victim) << "keep me";
+    Storage::AtomicWrite(f, "old");
+    fs::create_symlink(victim, f.string() + ".tmp");
+    Storage::AtomicWrite(f, "new");
+    EXPECT_EQ(Storage::ReadText(f).value(), "new");
+    EXPECT_EQ(Storage::ReadText(victim).value(), "keep me");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(f.string() + ".tmp")));
+    // The rest of a save cut short is no obstacle either.
+    std::ofstream(f.string() + ".tmp") << "half a profi";
+    Storage::AtomicWrite(f, "newer");
+    EXPECT_EQ(Storage::ReadText(f).value(), "newer");
+}
+
+TEST_F(StorageTest, OnlyRegularFilesAreReadAndNothingWaitsOnAFifo) {
+    fs::path regular = StoragePath() / "regular.json";
+    std::ofstream(regular) << "{}";
+    fs::path fifo = StoragePath() / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::path dir = StoragePath() / "dir.json";
+    fs::create_directory(dir);
+    fs::path link = StoragePath() / "link.json";
+    fs::create_symlink(regular, link);
+    struct Case {
+        fs::path File;
+        bool FollowLinks;
+        const char* Error;  // nullptr: read
+    };
+    for (const Case& c : {Case{regular, false, nullptr}, Case{fifo, true, "is not a regular file"},
+                          Case{dir, true, "is not a regular file"}, Case{link, true, nullptr},
+                          Case{link, false, "is a symbolic link, not a regular file"}}) {
+        if (!c.Error) {
+            EXPECT_EQ(Storage::ReadText(c.File, c.FollowLinks).value(), "{}") << c.File;
+            continue;
+        }
+        const std::string error = testsupport::ErrorOf([&] { Storage::ReadText(c.File, c.FollowLinks); });
+        EXPECT_EQ(error, "Storage: " + c.File.string() + " " + c.Error) << c.File;
+    }
+    EXPECT_FALSE(Storage::ReadText(StoragePath() / "none.json", false).has_value());
 }
 
 TEST_F(StorageTest, FileOperations) {

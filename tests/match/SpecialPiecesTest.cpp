@@ -128,6 +128,37 @@ TEST_F(SpecialPiecesTest, MonkeyWalksThroughEmptiedPathCellsAndIsCollectedAtTheE
     EXPECT_EQ(Level().Targets[0].Count, 0);
 }
 
+TEST_F(SpecialPiecesTest, AMonkeyNeverStepsOntoItsOwnCellOrAnotherMonkey) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Field;
+        std::vector<eng::Vec2> Path;
+        int Monkeys;  // on the board afterwards
+    };
+    // The load refuses such paths; the walk must stay sound for whatever it is given all the same.
+    const Case cases[] = {
+        // It waits for ever in front of its own cell.
+        {"a point repeated at once", {"monkey red", ". blue"}, {{0, 0}, {0, 0}, {0, 1}}, 1},
+        // Down and back up: the cell it left is free, and the end of the path collects it.
+        {"a point repeated later", {"monkey red", ". blue"}, {{0, 0}, {0, 1}, {0, 0}}, 0},
+        // It stops in front of the other monkey, which has no path of its own.
+        {"another monkey on the way", {"monkey red", "monkey blue", ". green"}, {{0, 0}, {0, 1}, {0, 2}}, 2},
+    };
+    for (const Case& c : cases) {
+        Load(WithPath(LevelSpec{.Field = c.Field, .Targets = {{"monkey", 1}}}, c.Path));
+        Run(controller.ProcessMonkey());
+        // No monkey is lost or doubled, and every piece knows its cell.
+        EXPECT_EQ(CountOnBoard("monkey"), c.Monkeys) << c.Name;
+        for (int y = 0; y < field.Height(); ++y)
+            for (int x = 0; x < field.Width(); ++x)
+                if (const Chip* piece = Cell(x, y)->Value) {
+                    EXPECT_EQ(piece->Cell, Cell(x, y)) << c.Name << " at " << x << "," << y;
+                }
+        Tap(1, 0);
+        EXPECT_TRUE(Errors().empty()) << c.Name << ": " << Errors().front();
+    }
+}
+
 TEST_F(SpecialPiecesTest, MonkeyOffItsPathIsAContentError) {
     Load(WithPath(LevelSpec{.Field = {"monkey red", "red blue"}}, {{1, 0}, {1, 1}}));
     Run(controller.ProcessMonkey());

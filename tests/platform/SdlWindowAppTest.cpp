@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "EngineFixture.h"
+#include "TestFiles.h"
+#include "commands/PlayCommand.h"
 #include "engine/Error.h"
 #include "platform/sdl/FrameProfiler.h"
 #include "platform/sdl/SdlWindowApp.h"
@@ -185,6 +187,25 @@ TEST_F(SdlWindowAppTest, AnUnwritableProfileFileIsAnError) {
     p.Record({1, 16.6, 1, 2, 3});
     ASSERT_EQ(p.Summary().size(), 4u);
     EXPECT_NE(p.Summary()[0].find("fps"), std::string::npos);
+}
+
+TEST_F(SdlWindowAppTest, AGameThatCannotStartShowsWhyInTheWindowAndEndsWithStatusTwo) {
+    // A broken catalogue laid over the shipped content.
+    testsupport::WriteFile(Dir.Path() / "content/v2/Configs/chips_meta.json", R"({"red": {"Type": 5}})");
+    m2::PlayOptions play;
+    play.Frames = 8;
+    play.SkipPreloader = true;
+    play.Mode = "tests";
+    play.Screenshot = Dir.Path() / "error.png";
+    m2::AppOptions app;
+    app.ContentRoots = {Dir.Path() / "content"};
+    for (const auto& root : eng::Resources::DefaultRoots()) app.ContentRoots.push_back(root);
+    app.StorageRoot = Dir.Path() / "storage";
+    EXPECT_EQ(m2::RunPlay(play, app), 2);
+    EXPECT_TRUE(std::filesystem::exists(play.Screenshot));
+    // A start that fails before the game is made (a content folder that is not there) too.
+    app.ContentRoots = {Dir.Path() / "nowhere"};
+    EXPECT_EQ(m2::RunPlay(play, app), 2);
 }
 
 }  // namespace

@@ -19,8 +19,10 @@ uint32_t Hash(uint32_t x) {
     x ^= x >> 16;
     return x;
 }
+// The products wrap around in unsigned arithmetic (the same bits the art has always been drawn
+// from): in int they would overflow.
 float Hash01(int a, int b, int seed = 0) {
-    return (Hash(static_cast<uint32_t>(a * 73856093) ^ static_cast<uint32_t>(b * 19349663) ^ static_cast<uint32_t>(seed * 83492791)) &
+    return (Hash(static_cast<uint32_t>(a) * 73856093u ^ static_cast<uint32_t>(b) * 19349663u ^ static_cast<uint32_t>(seed) * 83492791u) &
             0xFFFF) / 65535.0f;
 }
 Col Hue(float h, float s = 0.75f, float v = 1) {
