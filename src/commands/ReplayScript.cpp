@@ -48,6 +48,9 @@ std::vector<ReplayAction> ParseReplayScript(const std::string& text, const std::
         } else if (w[0] == "wait") {
             if (w.size() != 2 || !ParseSeconds(w[1], a.Seconds))
                 throw eng::Error(where + ": expected \"wait SECONDS\" with a number of seconds, found \"" + line + "\"");
+            // A wait is played frame by frame: an hour of game time is the most a script may ask.
+            if (a.Seconds > kMaxReplayWait)
+                throw eng::Error(where + ": wait " + w[1] + ": at most " + std::to_string(static_cast<int>(kMaxReplayWait)) + " seconds");
             a.Type = ReplayAction::Kind::Wait;
         } else if (w[0] == "booster") {
             if (w.size() != 4 || !ParseInt(w[2], a.x) || !ParseInt(w[3], a.y))

@@ -17,8 +17,11 @@ struct ReplayAction {
     std::string Where;
 };
 
-// Script lines: "tap X Y", "wait SECONDS", "booster NAME X Y"; "#" starts a comment, blank lines
-// are skipped.
+// The longest "wait" a script may hold, in seconds of game time.
+inline constexpr double kMaxReplayWait = 3600;
+
+// Script lines: "tap X Y", "wait SECONDS" (0 to kMaxReplayWait), "booster NAME X Y"; "#" starts a
+// comment, blank lines are skipped.
 // A bad line raises eng::Error "<source>:<line>: <reason>".
 std::vector<ReplayAction> ParseReplayScript(const std::string& text, const std::string& source);
 // "x,y x,y ...": one tap per pair. A bad pair raises eng::Error "--taps: <pair>: <reason>".

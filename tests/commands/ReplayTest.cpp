@@ -394,6 +394,8 @@ TEST_F(ReplayTest, BadInputIsRefusedWithExitCodeTwoAndAClearMessage) {
          "bad.txt:3: expected \"tap X Y\""},
         {"unknown action", with([&](ReplayOptions& o) { o.ScriptFile = Write("jump.txt", "jump 1 1\n"); }), "jump.txt:1: unknown action \"jump\""},
         {"negative wait", with([&](ReplayOptions& o) { o.ScriptFile = Write("w.txt", "wait -1\n"); }), "w.txt:1: expected \"wait SECONDS\""},
+        // Played frame by frame, such a wait would never end.
+        {"endless wait", with([&](ReplayOptions& o) { o.ScriptFile = Write("long.txt", "wait 4e19\n"); }), "long.txt:1: wait 4e19: at most 3600 seconds"},
         {"missing script", with([&](ReplayOptions& o) { o.ScriptFile = "/nowhere/play.txt"; }), "script file not found: /nowhere/play.txt"},
         {"bad taps", with([&](ReplayOptions& o) { o.Taps = "1,1 2;2"; }), "--taps: \"2;2\": expected x,y"},
         {"no catalogue", with([&](ReplayOptions& o) { o.ConfigDir = _dir.Path().string(); }), (_dir.Path() / "chips_meta.json").string() + ": file not found"},
