@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 if [ $# -gt 0 ]; then shift; fi
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(level catalogue economy profile locale replay); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(level catalogue economy profile locale replay guide); fi
 jobs=${JOBS:-3}
 
 ./scripts/setup.sh

@@ -397,8 +397,9 @@ private:
                     cells = false;
                 }
             if (cells) CheckPathSteps(name, path, walked);
+            if (!IsCell(path[0])) continue;
             const int x = static_cast<int>(path[0].x), y = static_cast<int>(path[0].y);
-            if (IsCell(path[0]) && FieldId(x, y) != "monkey") Report(name + " starts at " + At(x, y) + ", where no monkey stands");
+            if (FieldId(x, y) != "monkey") Report(name + " starts at " + At(x, y) + ", where no monkey stands");
         }
         // Every monkey walks the path that starts under it.
         _level.Field->ForEach([&](const std::optional<std::string>& id, int x, int y) {

@@ -100,7 +100,7 @@ GuideController* GuideController::Create(eng::GameObject* parent) {
         handle->SetAsLastSibling();
         GuideHandle* resize = movable(handle, d);
         resize->Action = GuideHandle::Kind::Resize;
-        resize->CbResized = [g, d](eng::Vec2 size) {
+        resize->CbResized = [d](eng::Vec2 size) {
             ui::RectOf(d)->SizeDelta = size;
             ui::RectOf(d)->Apply();
             ui::RectOf(d->Find("Size"))->SetAnchoredPosition({size.x, -size.y});

@@ -19,6 +19,8 @@
 #include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
+#include "guides/Guide.h"
+#include "guides/GuideController.h"
 #include "match/ChipsField.h"
 #include "match/GameplayFieldController.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -268,6 +270,35 @@ void Locale(std::string_view input) {
     game.Play->RunFor(1);
 }
 
+void GuideStep(std::string_view input) {
+    Game game("guide", SaveLoad::ConfigFolder() + GuideController::kPlayFolder + "0001.json", input, false);
+    // An exception that escapes a frame task is logged with where it was caught: never right.
+    std::string escaped;
+    eng::Log::SetListener([&escaped](eng::LogLevel level, const std::string& message) {
+        if (level == eng::LogLevel::Error && escaped.empty() && message.find("\nin a frame task") != std::string::npos) escaped = message;
+    });
+    // A new player starts in level 1, whose first step is this file.
+    game.Play->Start();
+    std::vector<V2> cells;
+    try {
+        const Guide step = ParseJson<Guide>(input, "0001.json");
+        cells = step.AddedChips;
+        if (step.ActivationByTap) cells.insert(cells.end(), step.ActivationByTap->begin(), step.ActivationByTap->end());
+    } catch (const eng::Error&) {
+    }
+    // The step's own cells first, then anywhere, with time for the steps to wait and show.
+    eng::Random taps(SeedOf(input));
+    for (size_t i = 0; i < 8; ++i) {
+        const V2 c = i < cells.size() ? cells[i] : V2{taps.Range(-1, 10), taps.Range(-1, 11)};
+        game.Play->TapCell(c.x, c.y);
+        game.Play->RunFor(1.5);
+    }
+    game.Play->BackKey();
+    game.Play->RunFor(2);
+    eng::Log::SetListener(nullptr);
+    if (!escaped.empty()) Fault("a guide step broke a frame task: " + escaped);
+}
+
 void ReplayScript(std::string_view input) {
     std::vector<ReplayAction> actions;
     try {
@@ -298,7 +329,7 @@ void ReplayScript(std::string_view input) {
 const std::vector<NamedTarget>& Targets() {
     static const std::vector<NamedTarget> targets = {
         {"level", &Level},   {"catalogue", &Catalogue}, {"economy", &Economy},
-        {"profile", &Profile}, {"locale", &Locale},     {"replay", &ReplayScript},
+        {"profile", &Profile}, {"locale", &Locale},     {"replay", &ReplayScript}, {"guide", &GuideStep},
     };
     return targets;
 }

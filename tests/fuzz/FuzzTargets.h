@@ -30,8 +30,10 @@ void Profile(std::string_view input);
 void Locale(std::string_view input);
 // A replay script played on the first shipped level.
 void ReplayScript(std::string_view input);
+// A guide step file as the first step of level 1, shown to a new player and tapped through.
+void GuideStep(std::string_view input);
 
-// Every target by name ("level", "catalogue", "economy", "profile", "locale", "replay").
+// Every target by name ("level", "catalogue", "economy", "profile", "locale", "replay", "guide").
 const std::vector<NamedTarget>& Targets();
 
 // How a fault is told: by default on the error stream, then abort() (a crash for the fuzzer).

@@ -118,10 +118,10 @@ protected:
 
     // A small board that every test knows: a red square of four at the top left (the red target
     // takes exactly those), a yellow pair at the bottom right with (3, 4) in it; only green and
-    // yellow drop in.
+    // yellow drop in, so the blue target (every blue piece there is) keeps the level going.
     static std::string Level5x5() {
         return R"({"RestrictionType": "moves", "RestrictionValue": 20,
-            "TargetsIdCount": [{"TargetId": "red", "Count": 4}, {"TargetId": "blue", "Count": 40}],
+            "TargetsIdCount": [{"TargetId": "red", "Count": 4}, {"TargetId": "blue", "Count": 8}],
             "Field": {"W": 5, "H": 5, "List": [
                 ["red", "red", "blue", "blue", "green"],
                 ["red", "red", "blue", "blue", "green"],
