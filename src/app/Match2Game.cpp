@@ -167,8 +167,15 @@ eng::Task Match2Game::InitApp() {
         FailStart(failure.what());
         co_return;
     }
+    // A save of the start itself failed before anything could show it: told now, over the
+    // first screen.
+    if (Config->ProfileUnsaved()) HintSaveFailed(Config->SaveFailure());
     Co(ServicesInit());
     Co(RunSystems());
+}
+
+void Match2Game::HintSaveFailed(const std::string& reason) {
+    UiHierarhy->ShowHintSync(eng::Format(Loc::Text("hint.save_failed"), {reason}), 1400);
 }
 
 void Match2Game::FailStart(const std::string& reason) {
@@ -283,9 +290,7 @@ eng::Task Match2Game::RunSystems() {
 void Match2Game::Subscribe() {
     ui::UiHierarhy& ui = *UiHierarhy;
     // Told once per run of failed saves; the profile is kept and written at the next save.
-    Config->OnSaveFailed.Add([&ui](const std::string& reason) {
-        ui.ShowHintSync(eng::Format(Loc::Text("hint.save_failed"), {reason}), 1400);
-    });
+    Config->OnSaveFailed.Add([this](const std::string& reason) { HintSaveFailed(reason); });
     Gameplay->OnMovesCountChange = [this] { UpdateMovesCount(); };
     Gameplay->OnCheckEnd = [this] { OnGameplayCheckEnd(); };
 

@@ -235,6 +235,7 @@ private:
     eng::Task InitApp();
     void Init();
     void FailStart(const std::string& reason);
+    void HintSaveFailed(const std::string& reason);
     void Subscribe();
     // A sound or music switch (the settings screen's, the pause's) turned: the sound follows and
     // the profile keeps it.

@@ -232,7 +232,10 @@ bool Config::SaveProfile() {
         _unsaved = true;
         if (first) eng::Log::Error("Progress could not be saved: " + message);
         else eng::Log::Warning("Progress could not be saved again: " + message);
-        if (first) OnSaveFailed(message.substr(message.rfind(": ") == std::string::npos ? 0 : message.rfind(": ") + 2));
+        if (first) {
+            _saveFailure = message.substr(message.rfind(": ") == std::string::npos ? 0 : message.rfind(": ") + 2);
+            OnSaveFailed(_saveFailure);
+        }
         return false;
     }
     if (_unsaved) eng::Log::Info("Progress saved again");

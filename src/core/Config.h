@@ -106,6 +106,8 @@ public:
     bool SaveProfile();
     // A save has failed since the last one that succeeded.
     bool ProfileUnsaved() const { return _unsaved; }
+    // Why that save failed, as OnSaveFailed told it.
+    const std::string& SaveFailure() const { return _saveFailure; }
     void ResetProfile();
 
     SaveLoad& Files() { return _files; }
@@ -135,6 +137,7 @@ private:
     eng::Random* _random;
     eng::UtcClock* _clock;
     bool _unsaved = false;
+    std::string _saveFailure;
 };
 
 }  // namespace m2

@@ -27,11 +27,24 @@ UiStartupError* UiStartupError::Create(eng::Engine& engine, const std::string& m
     auto* screen = root->AddComponent<UiStartupError>();
 
     MakePanel(root, "Bg", RectSpec::Fill(), style::Curtain);
-    eng::GameObject* panel = MakePanel(root, "Panel", RectSpec::Center({0, 60}, {940, 1180}), {0.97f, 0.93f, 0.84f, 1})->Owner();
-    screen->Title = MakeText(panel, "Title", RectSpec::TopBand(120, 50), Said("startup_error.title", "The game cannot start"),
-                             TextStyle::Dark(style::Heading, true));
-    screen->Message = MakeText(panel, "Message", RectSpec{{0, 0}, {1, 1}, {0, 40}, {-100, -460}}, message,
-                               TextStyle::Dark(style::Small).Wrapped().Aligned(eng::Text::Align::Left));
+    // The game's pop-up panel and header when the art is there, plain colours otherwise.
+    const RectSpec panelRect = RectSpec::Center({0, 60}, {940, 1180});
+    const RectSpec headerRect = RectSpec::At(anchor::Top, {0, 0}, {800, 130});
+    const std::string title = Said("startup_error.title", "The game cannot start");
+    eng::GameObject* panel = nullptr;
+    if (UiArt::Has(engine, "panel_popup") && UiArt::Has(engine, "panel_header")) {
+        panel = MakeImage(root, "Panel", panelRect, "panel_popup", true)->Owner();
+        eng::GameObject* header = MakeImage(panel, "Header", headerRect, "panel_header", true)->Owner();
+        screen->Title = MakeText(header, "Title", RectSpec::Fill(22), title, TextStyle::Bright(style::Heading));
+    } else {
+        panel = MakePanel(root, "Panel", panelRect, {0.97f, 0.93f, 0.84f, 1})->Owner();
+        eng::GameObject* header = MakePanel(panel, "Header", headerRect, {0.55f, 0.33f, 0.18f, 1})->Owner();
+        screen->Title = MakeText(header, "Title", RectSpec::Fill(22), title, TextStyle::Bright(style::Heading));
+    }
+    // The reason reads from the top, under the header, however long it is.
+    screen->Message = MakeText(panel, "Message", RectSpec{{0, 0}, {1, 1}, {0, 30}, {-120, -400}}, message,
+                               TextStyle::Dark(style::Body).Wrapped().Aligned(eng::Text::Align::Left));
+    screen->Message->VerticalAlignment = eng::Text::VAlign::Top;
 
     const bool art = UiArt::Has(engine, "button_red");
     screen->QuitBtn = MakeButton(panel, "QuitBtn", RectSpec::At(anchor::Bottom, {0, 130}, {420, 150}), art ? "button_red" : "");

@@ -164,15 +164,18 @@ TEST_F(StartUpErrorTest, AStartThatFailsSaysWhyNamingTheFileAndTheKey) {
     }
 }
 
+// The texts of the hints on the screen.
+std::vector<std::string> Hints(HeadlessGame& game) {
+    std::vector<std::string> texts;
+    for (eng::GameObject* o : game.Ui().Canvas->Children())
+        if (auto* hint = o->GetComponent<ui::UiHint>(); hint && o->ActiveInHierarchy()) texts.push_back(hint->Label->Value);
+    return texts;
+}
+
 TEST_F(StartUpTest, AFailedSaveIsHintedOnceAndNothingIsLostUntilASaveSucceeds) {
     WriteProfile(R"({"LevelIndex": 1})");
     StartGame(Settings(UiMode::Prod));
-    auto hints = [this] {
-        std::vector<std::string> texts;
-        for (eng::GameObject* o : G().Ui().Canvas->Children())
-            if (auto* hint = o->GetComponent<ui::UiHint>()) texts.push_back(hint->Label->Value);
-        return texts;
-    };
+    auto hints = [this] { return Hints(G()); };
     // Saves now fail: a directory stands where the save writes first.
     std::filesystem::create_directory(StoragePath() / "profile.json.tmp");
     ClickAndSettle("Bottom/Settings");
@@ -194,6 +197,25 @@ TEST_F(StartUpTest, AFailedSaveIsHintedOnceAndNothingIsLostUntilASaveSucceeds) {
     ClickAndSettle("SettingsScreen/Panel/Sound/SoundToggle");
     Relaunch(Settings(UiMode::Prod));
     EXPECT_TRUE(Cfg().Profile.SoundOn);
+}
+
+// The start saves the profile before the first screen is up: a failure there is hinted over the
+// map once it shows, and the next save that works writes everything.
+TEST_F(StartUpTest, ASaveThatFailsDuringTheStartIsHintedOverTheFirstScreen) {
+    WriteProfile(R"({"LevelIndex": 1})");
+    std::filesystem::create_directory(StoragePath() / "profile.json.tmp");
+    StartGame(Settings(UiMode::Prod));
+    EXPECT_TRUE(Game().ScreenFsm.Is(ScreenStateEnum::MAIN));
+    ASSERT_TRUE(Cfg().ProfileUnsaved());
+    EXPECT_EQ(Hints(G()), std::vector<std::string>{"Progress could not be saved: Is a directory"});
+    EXPECT_TRUE(G().IsShown("MainScreen/PlayBtn")) << "the game goes on under the hint";
+
+    std::filesystem::remove(StoragePath() / "profile.json.tmp");
+    ClickAndSettle("Bottom/Settings");
+    ClickAndSettle("SettingsScreen/Panel/Sound/SoundToggle");
+    EXPECT_FALSE(Cfg().ProfileUnsaved());
+    Relaunch(Settings(UiMode::Prod));
+    EXPECT_FALSE(Cfg().Profile.SoundOn);
 }
 
 }  // namespace
