@@ -118,6 +118,7 @@ TEST(SoakTest, EveryTurnOfEveryShippedLevelLeavesTheBoardWhole) {
         std::unique_ptr<ReplaySession> Session;
         std::vector<std::shared_ptr<LevelMeta>> Levels;
         std::vector<std::string> Names;
+        std::vector<int> Numbers;  // the file's number, for the opening levels' restrictions
     };
     std::vector<Folder> folders;
     for (UiMode mode : {UiMode::Tests, UiMode::Prod}) {
@@ -129,6 +130,7 @@ TEST(SoakTest, EveryTurnOfEveryShippedLevelLeavesTheBoardWhole) {
         f.Session = std::make_unique<ReplaySession>(o, AppOptions{});
         for (const auto& e : f.Session->Engine().Res().List(SaveLoad::ConfigFolder() + "Levels")) {
             f.Names.push_back(SaveLoad::ConfigFolder() + "Levels/" + e.Name + ".json");
+            f.Numbers.push_back(std::atoi(e.Name.c_str()));
             f.Levels.push_back(f.Session->ReadLevel("Levels/" + e.Name + ".json"));
         }
         ASSERT_FALSE(f.Levels.empty());
@@ -142,7 +144,7 @@ TEST(SoakTest, EveryTurnOfEveryShippedLevelLeavesTheBoardWhole) {
         const size_t level = static_cast<size_t>(play / 2) % f.Levels.size();
         const SimPolicy policy = policies[(play / 2 / f.Levels.size()) % 3];
         ReplaySession& s = *f.Session;
-        s.Restart(f.Levels[level], 1000 + static_cast<uint64_t>(play));
+        s.Restart(f.Levels[level], f.Numbers[level], 1000 + static_cast<uint64_t>(play));
         SimBot bot(policy, static_cast<uint64_t>(play));
         BoardCheck check(s);
         const std::string name = f.Names[level] + " play " + std::to_string(play) + " (" + SimPolicyName(policy) + ")";

@@ -80,9 +80,10 @@ public:
     }
 
     // Plays up to `taps` moves chosen by the bot; false when the play went wrong (`why` says how).
-    bool Play(const std::shared_ptr<LevelMeta>& level, uint64_t seed, int taps, std::string& why) {
+    // `number`: the level file's number (its opening restrictions), 0 for none.
+    bool Play(const std::shared_ptr<LevelMeta>& level, int number, uint64_t seed, int taps, std::string& why) {
         try {
-            Session->Restart(level, seed);
+            Session->Restart(level, number, seed);
         } catch (const std::exception& e) {
             why = std::string("the level did not start: ") + e.what();
             return false;
@@ -193,7 +194,7 @@ void Level(std::string_view input) {
     }
     // Accepted: the game will play it, so every play of it must go well.
     std::string why;
-    if (!player.Play(level, SeedOf(input), 12, why)) Fault("an accepted level went wrong in play: " + why);
+    if (!player.Play(level, 0, SeedOf(input), 12, why)) Fault("an accepted level went wrong in play: " + why);
 }
 
 void Catalogue(std::string_view input) {
@@ -217,7 +218,7 @@ void Catalogue(std::string_view input) {
         // Pieces that load must not break the board, whatever they do in play (a nonsense
         // catalogue may fail a turn with an error, never with a crash or a hang).
         std::string why;
-        player->Play(LevelOf(config), SeedOf(input), 6, why);
+        player->Play(LevelOf(config), 0, SeedOf(input), 6, why);
     } catch (const eng::Error&) {
     }
     clearBoard();
@@ -309,7 +310,7 @@ void ReplayScript(std::string_view input) {
     Player& player = LevelPlayer();
     static const std::shared_ptr<LevelMeta> first = player.Session->ReadLevel("Levels/0001.json");
     std::string why;
-    if (!player.Play(first, SeedOf(input), 0, why)) Fault("the first level did not start: " + why);
+    if (!player.Play(first, 1, SeedOf(input), 0, why)) Fault("the first level did not start: " + why);
     ReplaySession& s = *player.Session;
     int done = 0;
     for (const ReplayAction& a : actions) {
