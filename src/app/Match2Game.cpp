@@ -167,20 +167,23 @@ eng::Task Match2Game::InitApp() {
         FailStart(failure.what());
         co_return;
     }
-    // A save of the start itself failed before anything could show it: told now, over the
-    // first screen.
-    if (Config->ProfileUnsaved()) HintSaveFailed(Config->SaveFailure());
+    // A save of the start that failed before anything could show it (the profile is written
+    // before the hint listens) is told now, over the first screen; one the map's entry made is
+    // told already.
+    if (Config->ProfileUnsaved() && !_saveFailureHinted) HintSaveFailed(Config->SaveFailure());
     Co(ServicesInit());
     Co(RunSystems());
 }
 
 void Match2Game::HintSaveFailed(const std::string& reason) {
+    _saveFailureHinted = true;
     UiHierarhy->ShowHintSync(eng::Format(Loc::Text("hint.save_failed"), {reason}), 1400);
 }
 
 void Match2Game::FailStart(const std::string& reason) {
     StartupError = reason;
-    eng::Log::Error("The game cannot start: " + reason);
+    // Logged and reported as any other exception: the file and the key come first.
+    HandleException(reason, "The game cannot start");
     if (CbStartupError) CbStartupError(reason);
 }
 

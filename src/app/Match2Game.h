@@ -272,6 +272,7 @@ private:
     std::unique_ptr<GameplayScreenBridge> _bridge;
     std::shared_ptr<m2::LevelData> _prelevelData;  // the pop-up's targets
     bool _started = false;
+    bool _saveFailureHinted = false;  // the player was told of a failed save
     bool _playDisabled = false;
     bool _levelRunning = false;
     bool _levelEnding = false;

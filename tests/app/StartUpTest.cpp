@@ -159,7 +159,7 @@ TEST_F(StartUpErrorTest, AStartThatFailsSaysWhyNamingTheFileAndTheKey) {
         const std::string& told = Game().StartupError;
         EXPECT_EQ(told.rfind(c.Reason, 0), 0u) << c.Name << ": " << told;
         ASSERT_FALSE(Errors().empty());
-        EXPECT_EQ(Errors().back(), "The game cannot start: " + told);
+        EXPECT_EQ(Errors().back(), told + "\nThe game cannot start");
         EXPECT_FALSE(Game().LevelRunning()) << c.Name;
     }
 }

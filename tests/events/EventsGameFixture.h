@@ -21,8 +21,8 @@
 namespace eventstest {
 
 // Boards of one move, tapped in the middle: a group of six reds that makes a rocket and wins, the
-// same group one red short of the target (a loss with a rocket), eight reds that make a bomb and
-// win, and three reds that win without a bomb.
+// same group one red short of the target (a loss with a rocket; reds fall in, so the level can be
+// won), eight reds that make a bomb and win, and three reds that win without a bomb.
 enum class Board { RocketWin, RocketLoss, BombWin, PlainWin };
 
 // The whole game on a headless engine, its economy the shipped one with the events of these
@@ -79,7 +79,8 @@ protected:
         testsupport::WriteFile(_content.Path() / "v2/Configs/Levels" / name,
                                std::string(R"({"RestrictionType": "moves", "RestrictionValue": 1, "TargetsIdCount": [{"TargetId": "red", "Count": )") +
                                    std::to_string(target) + R"(}], "Field": {"W": 3, "H": 3, "List": )" + rows +
-                                   R"(}, "GenerateList": [{"Id": "blue", "Weight": 1}, {"Id": "green", "Weight": 1}]})");
+                                   R"(}, "GenerateList": [{"Id": "blue", "Weight": 1}, {"Id": "green", "Weight": 1})" +
+                                   (board == Board::RocketLoss ? R"(, {"Id": "red", "Weight": 1})" : "") + "]}");
     }
     void WriteProfile(const std::string& json) { testsupport::WriteFile(StoragePath() / "profile.json", json); }
 
