@@ -123,11 +123,12 @@ TEST_F(AnalyticsTest, AFirstLaunchReportsLevelZeroThenTheWinWithTheMovesItWasWon
 // A level lost is reported once, however it is lost: a fail declined in its dialog and a give-up
 // from the pause each send a completion without a win, with the moves that were left.
 TEST_F(AnalyticsTest, ADeclinedFailAndAGiveUpFromThePauseEachReportTheLoss) {
-    // One move, and a first tap that clears three red pieces of the nine wanted.
+    // One move, and a first tap that clears three red pieces of the nine wanted (reds fall in,
+    // so the level could be won).
     StartOnLevelOne(R"({"RestrictionType": "moves", "RestrictionValue": 1,
         "TargetsIdCount": [{"TargetId": "red", "Count": 9}],
         "Field": {"W": 3, "H": 3, "List": [["red", "red", "red"], ["blue", "green", "blue"], ["green", "blue", "green"]]},
-        "GenerateList": [{"Id": "yellow", "Weight": 1}]})");
+        "GenerateList": [{"Id": "yellow", "Weight": 1}, {"Id": "red", "Weight": 1}]})");
     G().TapCell(1, 0);
     WaitShown("LevelFail/Panel/CloseBtn", 20);
     Step(30);
