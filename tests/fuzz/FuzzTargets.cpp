@@ -238,10 +238,13 @@ void Profile(std::string_view input) {
         Game game("profile", {}, input, true);
         game.Run(SeedOf(input));
     }
-    // Whatever the file held, the game's start left a profile that reads back as it was saved.
+    // Whatever the file held, a profile the game saved reads back as it was saved.
     const fs::path storage = fs::temp_directory_path() / ("match2-fuzz-" + std::to_string(::getpid())) / "profile-storage";
     const auto saved = eng::Storage::ReadText(storage / Config::ProfileFile);
     if (!saved) Fault("no profile was saved");
+    // A start that changed nothing writes nothing: the file is still the player's own, in
+    // whatever layout they gave it, and there is no save of the game's to read back.
+    if (*saved == input) return;
     ProfileData read;
     try {
         read = ParseJson<ProfileData>(*saved, Config::ProfileFile);
