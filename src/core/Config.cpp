@@ -233,7 +233,9 @@ bool Config::SaveProfile() {
         if (first) eng::Log::Error("Progress could not be saved: " + message);
         else eng::Log::Warning("Progress could not be saved again: " + message);
         if (first) {
-            _saveFailure = message.substr(message.rfind(": ") == std::string::npos ? 0 : message.rfind(": ") + 2);
+            // The last part of "Storage: cannot write <file>: <step>: <reason>" says what went wrong.
+            const size_t cut = message.rfind(": ");
+            _saveFailure = cut == std::string::npos ? message : message.substr(cut + 2);
             OnSaveFailed(_saveFailure);
         }
         return false;

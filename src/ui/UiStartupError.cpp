@@ -32,15 +32,15 @@ UiStartupError* UiStartupError::Create(eng::Engine& engine, const std::string& m
     const RectSpec headerRect = RectSpec::At(anchor::Top, {0, 0}, {800, 130});
     const std::string title = Said("startup_error.title", "The game cannot start");
     eng::GameObject* panel = nullptr;
+    eng::GameObject* header = nullptr;
     if (UiArt::Has(engine, "panel_popup") && UiArt::Has(engine, "panel_header")) {
         panel = MakeImage(root, "Panel", panelRect, "panel_popup", true)->Owner();
-        eng::GameObject* header = MakeImage(panel, "Header", headerRect, "panel_header", true)->Owner();
-        screen->Title = MakeText(header, "Title", RectSpec::Fill(22), title, TextStyle::Bright(style::Heading));
+        header = MakeImage(panel, "Header", headerRect, "panel_header", true)->Owner();
     } else {
         panel = MakePanel(root, "Panel", panelRect, {0.97f, 0.93f, 0.84f, 1})->Owner();
-        eng::GameObject* header = MakePanel(panel, "Header", headerRect, {0.55f, 0.33f, 0.18f, 1})->Owner();
-        screen->Title = MakeText(header, "Title", RectSpec::Fill(22), title, TextStyle::Bright(style::Heading));
+        header = MakePanel(panel, "Header", headerRect, {0.55f, 0.33f, 0.18f, 1})->Owner();
     }
+    screen->Title = MakeText(header, "Title", RectSpec::Fill(22), title, TextStyle::Bright(style::Heading));
     // The reason reads from the top, under the header, however long it is.
     screen->Message = MakeText(panel, "Message", RectSpec{{0, 0}, {1, 1}, {0, 30}, {-120, -400}}, message,
                                TextStyle::Dark(style::Body).Wrapped().Aligned(eng::Text::Align::Left));
