@@ -175,17 +175,22 @@ void Engine::Step(float dt) {
 }
 
 int Engine::QuietFramesAhead(float dt, int limit) const {
-    if (!_skipping || !_lastQuiet || limit <= 0 || !_hooks.empty() || _input.Pending() > 0) return 0;
+    if (!_skipping || limit <= 0 || !_hooks.empty() || _input.Pending() > 0) return 0;
+    // After a busy frame the coming one sees its changes as now: it is quiet only when no
+    // waiting condition holds, no wait for a stopped task or the next frame is over, and the
+    // input has nothing of the last frame to set back.
+    if (!_lastQuiet && _input.HoldsFrameState()) return 0;
     if (dt < 0) dt = 0;
     const float scaled = dt * TimeScale;
-    // The cheapest askers first: most frames of a turn are not quiet for long.
-    int quiet = limit;
-    for (const TickEntry& e : _tickers) {
+    // The cheapest askers first: most frames of a turn are not quiet for long. The waiting
+    // conditions last, once nothing else keeps the coming frame running.
+    int quiet = _tasks->QuietFrames(scaled, dt, limit);
+    for (size_t i = 0; i < _tickers.size() && quiet > 0; ++i) {
+        const TickEntry& e = _tickers[i];
         if (e.owner.Alive() && e.component->_ticking) quiet = std::min(quiet, e.component->QuietTicks(scaled, quiet));
-        if (quiet == 0) return 0;
     }
-    quiet = _tweens->QuietFrames(scaled, dt, quiet);
-    if (quiet > 0) quiet = _tasks->QuietFrames(scaled, dt, quiet);
+    if (quiet > 0) quiet = _tweens->QuietFrames(scaled, dt, quiet);
+    if (quiet > 0 && !_lastQuiet && !_tasks->NothingWakesNextFrame()) return 0;
     return quiet;
 }
 
@@ -197,6 +202,7 @@ void Engine::SkipQuietFrames(int n, float dt) {
     for (const TickEntry& e : _tickers)
         if (e.owner.Alive() && e.component->_ticking) e.component->SkipTicks(n, _dt);
     _skipped += static_cast<uint64_t>(n);
+    _lastQuiet = true;  // the frames jumped over were quiet ones
 }
 
 TaskRef DelayCall(GameObject* owner, double seconds, std::function<void()> fn) {

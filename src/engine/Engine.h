@@ -119,12 +119,15 @@ public:
     // tween made, started, ended or calling back, no animation event), the frames up to the next
     // one in which something is due (a wait's end, a tween's start or end, an animation's event
     // or end) can do nothing but move tweens and clocks along: SkipQuietFrames plays them at
-    // once, leaving the world exactly as stepping through them would. Anything that cannot say
-    // when it next needs a frame keeps every frame running.
+    // once, leaving the world exactly as stepping through them would. After a frame in which
+    // something happened, the coming frame sees it as now: it is jumped over too only when it
+    // would be such a frame itself (no waiting condition holds, no wait for the next frame or
+    // for a stopped task). Anything that cannot say when it next needs a frame keeps every frame
+    // running.
     void SetFrameSkipping(bool on) { _skipping = on && !_looks; }
     bool SkipsFrames() const { return _skipping; }
     // How many of the coming frames of `dt` (at most `limit`) nothing can happen in; 0 unless
-    // frame skipping is on and the last frame was quiet.
+    // frame skipping is on. Tests the waiting conditions when the last frame was not quiet.
     int QuietFramesAhead(float dt, int limit) const;
     // Plays `n` frames of `dt` that QuietFramesAhead allowed: the frame count, the clocks,
     // tweens and animations advance as n Steps would.

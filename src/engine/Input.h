@@ -61,6 +61,9 @@ public:
     // The topmost UI object that catches the pointer at a canvas point, or null.
     static GameObject* HitTest(GameObject* sceneRoot, Vec2 canvasPoint);
     size_t Pending() const { return _queue.size(); }
+    // True while the last input phase left something that the next one sets back even without
+    // events (a key of this frame, a focus on a destroyed field).
+    bool HoldsFrameState() const { return _backThisFrame || !_keysThisFrame.empty() || (_focus && !_focusObj.Alive()); }
 
 private:
     bool DispatchUi(const InputEvent& e, GameObject* sceneRoot);

@@ -30,7 +30,7 @@ bool Task::ChildAwaiter::await_suspend(Task::Handle parent) {
     ref = s->Start(owner, std::move(child));
     if (!ref.IsRunning()) return false;  // ended in its first step: go on at once
     auto& st = s->StateOf(parent);
-    st.wait = Scheduler::WaitKind::OtherTask;
+    s->SetWait(st, Scheduler::WaitKind::OtherTask);
     st.awaited = ref;
     st.waitFrame = s->_frame;
     s->Get(ref.Slot(), ref.Generation())->waiters.push_back(s->RefOf(parent.promise().slot));
@@ -46,7 +46,7 @@ void TaskRef::Stop() const {
 void TaskRef::await_suspend(Task::Handle waiter) const {
     Scheduler* s = waiter.promise().scheduler;
     auto& st = s->StateOf(waiter);
-    st.wait = Scheduler::WaitKind::OtherTask;
+    s->SetWait(st, Scheduler::WaitKind::OtherTask);
     st.awaited = *this;
     st.waitFrame = s->_frame;
     _s->Get(_slot, _gen)->waiters.push_back(s->RefOf(waiter.promise().slot));
@@ -55,30 +55,32 @@ void TaskRef::await_suspend(Task::Handle waiter) const {
 void Wait::await_suspend(Task::Handle h) const {
     Scheduler* s = h.promise().scheduler;
     auto& st = s->StateOf(h);
-    st.wait = Scheduler::WaitKind::Seconds;
+    s->SetWait(st, Scheduler::WaitKind::Seconds);
     st.waitFrame = s->_frame;
     st.waitUntil = s->_gameTime + seconds;
+    s->_dueGame.Push(st.waitUntil, h.promise().slot, st.gen);
 }
 
 void WaitRealtime::await_suspend(Task::Handle h) const {
     Scheduler* s = h.promise().scheduler;
     auto& st = s->StateOf(h);
-    st.wait = Scheduler::WaitKind::Realtime;
+    s->SetWait(st, Scheduler::WaitKind::Realtime);
     st.waitFrame = s->_frame;
     st.waitUntil = s->_unscaledTime + seconds;
+    s->_dueRealtime.Push(st.waitUntil, h.promise().slot, st.gen);
 }
 
 void NextFrame::await_suspend(Task::Handle h) const {
     Scheduler* s = h.promise().scheduler;
     auto& st = s->StateOf(h);
-    st.wait = Scheduler::WaitKind::Frame;
+    s->SetWait(st, Scheduler::WaitKind::Frame);
     st.waitFrame = s->_frame;
 }
 
 void Until::await_suspend(Task::Handle h) {
     Scheduler* s = h.promise().scheduler;
     auto& st = s->StateOf(h);
-    st.wait = Scheduler::WaitKind::Condition;
+    s->SetWait(st, Scheduler::WaitKind::Condition);
     st.waitFrame = s->_frame;
     st.condition = std::move(condition);
 }
@@ -118,7 +120,8 @@ TaskRef Scheduler::Start(GameObject* owner, Task task) {
     st.hasOwner = owner != nullptr;
     st.owner = owner ? owner->Ref() : ObjRef{};
     st.ownerPtr = owner;
-    st.wait = WaitKind::None;
+    st.wait = WaitKind::None;  // the slot's last task left its wait when it ended
+    st.orphaned = false;
     st.condition = nullptr;
     st.awaited = {};
     st.waiters.clear();
@@ -136,7 +139,7 @@ void Scheduler::Resume(uint32_t slot) {
     State* st = &_slots[slot];
     if (!st->alive || st->running) return;
     ++_activity;
-    st->wait = WaitKind::None;
+    SetWait(*st, WaitKind::None);
     st->condition = nullptr;
     st->running = true;
     st->handle.resume();
@@ -158,6 +161,7 @@ void Scheduler::Finish(uint32_t slot, bool normalEnd) {
                        owner ? "in a frame task of " + owner->Path() : std::string("in a frame task of the engine"));
     }
     Task::Handle h = st->handle;
+    SetWait(*st, WaitKind::None);
     st->handle = {};
     st->alive = false;
     ++st->gen;
@@ -172,6 +176,15 @@ void Scheduler::Finish(uint32_t slot, bool normalEnd) {
         for (const TaskRef& w : waiters) {
             State* ws = Get(w.Slot(), w.Generation());
             if (ws && ws->wait == WaitKind::OtherTask && !ws->awaited.IsRunning()) Resume(w.Slot());
+        }
+    } else {
+        // They resume on the next frame's walk: until then, that frame is not a quiet one.
+        for (const TaskRef& w : waiters) {
+            State* ws = Get(w.Slot(), w.Generation());
+            if (ws && ws->wait == WaitKind::OtherTask && !ws->orphaned && !ws->awaited.IsRunning()) {
+                ws->orphaned = true;
+                ++_orphans;
+            }
         }
     }
     // Waiters of a stopped task notice on their next check. The list's room goes back to the
@@ -250,31 +263,63 @@ void Scheduler::Compact() {
     _order.resize(w);
 }
 
+void Scheduler::SetWait(State& st, WaitKind kind) {
+    if (st.wait != WaitKind::None) --_waiting[static_cast<size_t>(st.wait)];
+    if (kind != WaitKind::None) ++_waiting[static_cast<size_t>(kind)];
+    st.wait = kind;
+    if (st.orphaned) {
+        st.orphaned = false;
+        --_orphans;
+    }
+}
+
+void Scheduler::DueQueue::Push(double until, uint32_t slot, uint32_t gen) {
+    _heap.push_back({until, slot, gen});
+    std::push_heap(_heap.begin(), _heap.end(), Later);
+}
+
+const double* Scheduler::DueQueue::Earliest(const Scheduler& s, WaitKind kind) const {
+    // Entries of waits that are over (resumed, stopped, or the slot taken by another task) go
+    // once they come to the top.
+    while (!_heap.empty()) {
+        const Entry& e = _heap.front();
+        const State* st = s.Get(e.slot, e.gen);
+        if (st && st->wait == kind && st->waitUntil == e.until) return &e.until;
+        std::pop_heap(_heap.begin(), _heap.end(), Later);
+        _heap.pop_back();
+    }
+    return nullptr;
+}
+
+int Scheduler::FirstDueFrame(const double* until, double t, float step, int limit) {
+    if (!until || limit <= 0) return limit;
+    // The first coming frame whose clock reaches the wait's end, as RunFrame tests it; a wait
+    // beyond all of them is answered without adding the steps up. The earliest end is reached
+    // first: each wait is tested against the same sums.
+    if (SurelyStaysBelow(t, step, limit, *until - kTimeEpsilon)) return limit;
+    int n = 0;
+    for (; n < limit; ++n) {
+        t += step;
+        if (t + kTimeEpsilon >= *until) break;
+    }
+    return n;
+}
+
 int Scheduler::QuietFrames(float gameStep, float unscaledStep, int limit) const {
-    int quiet = limit;
+    if (Waiting(WaitKind::Frame) > 0 || _orphans > 0) return 0;
+    // Tasks waiting for a condition or another task wait until something happens.
+    int quiet = FirstDueFrame(_dueGame.Earliest(*this, WaitKind::Seconds), _gameTime, gameStep, limit);
+    return FirstDueFrame(_dueRealtime.Earliest(*this, WaitKind::Realtime), _unscaledTime, unscaledStep, quiet);
+}
+
+bool Scheduler::NothingWakesNextFrame() const {
+    if (Waiting(WaitKind::Frame) > 0 || _orphans > 0) return false;
+    if (Waiting(WaitKind::Condition) == 0) return true;
     for (uint32_t slot : _order) {
         const State* st = &_slots[slot];
-        if (!st->alive || st->running) continue;
-        double t;
-        float step;
-        switch (st->wait) {
-            case WaitKind::Frame: return 0;
-            case WaitKind::Seconds: t = _gameTime, step = gameStep; break;
-            case WaitKind::Realtime: t = _unscaledTime, step = unscaledStep; break;
-            default: continue;  // waits for something to happen
-        }
-        // The first coming frame whose clock reaches the wait's end, as RunFrame tests it; a wait
-        // beyond all of them is answered without adding the steps up.
-        if (SurelyStaysBelow(t, step, quiet, st->waitUntil - kTimeEpsilon)) continue;
-        int n = 0;
-        for (; n < quiet; ++n) {
-            t += step;
-            if (t + kTimeEpsilon >= st->waitUntil) break;
-        }
-        quiet = n;
-        if (quiet == 0) return 0;
+        if (st->alive && !st->running && st->wait == WaitKind::Condition && st->condition()) return false;
     }
-    return quiet;
+    return true;
 }
 
 size_t Scheduler::RunningCount() const {

@@ -183,6 +183,11 @@ public:
     // stayed put: a task waiting for a condition or for another task then waits until something
     // happens, which only a frame that resumes a task, a tween's or an animation's event can do.
     int QuietFrames(float gameStep, float unscaledStep, int limit) const;
+    // For skipping frames right after a frame in which something happened: true when the coming
+    // frame would resume no task waiting for a condition, for a task that was stopped or for the
+    // next frame (the waits that QuietFrames leaves to a frame of their own). Each waiting
+    // condition is tested once, in start order, as the coming frame would test it.
+    bool NothingWakesNextFrame() const;
 
 private:
     friend class TaskRef;
@@ -207,6 +212,7 @@ private:
         bool hasOwner = false;
         ObjRef owner;
         const GameObject* ownerPtr = nullptr;  // identity, still valid while the owner is being destroyed
+        bool orphaned = false;       // waits for a task that was stopped: resumes on the next walk
         std::function<bool()> condition;
         TaskRef awaited;
         std::vector<TaskRef> waiters;
@@ -220,6 +226,28 @@ private:
     void Finish(uint32_t slot, bool normalEnd);
     void StopSlot(uint32_t slot);
     void Compact();
+    // Every change of a task's wait goes through here, so that the counts below stay right.
+    void SetWait(State& st, WaitKind kind);
+    size_t Waiting(WaitKind kind) const { return _waiting[static_cast<size_t>(kind)]; }
+
+    // The ends of the waits for time, earliest first, for the frame-skipping question.
+    class DueQueue {
+    public:
+        void Push(double until, uint32_t slot, uint32_t gen);
+        // The earliest end of a wait of `kind` still going on (null: none).
+        const double* Earliest(const Scheduler& s, WaitKind kind) const;
+
+    private:
+        struct Entry {
+            double until;
+            uint32_t slot, gen;
+        };
+        static bool Later(const Entry& a, const Entry& b) { return a.until > b.until; }
+        mutable std::vector<Entry> _heap;
+    };
+    // The first of the coming frames (at most `limit`) whose clock, moving by `step` from `t`,
+    // ends a wait until `until`.
+    static int FirstDueFrame(const double* until, double t, float step, int limit);
 
     // By value and in one block: the frame's walk reads the first fields of every waiting task.
     // Code that may start a task (resuming one, ending one) reads a State again afterwards.
@@ -231,6 +259,9 @@ private:
     double _gameTime = 0, _unscaledTime = 0;
     uint64_t _started = 0;
     uint64_t _activity = 0;
+    size_t _waiting[6] = {};  // tasks by what they wait for (WaitKind)
+    size_t _orphans = 0;      // tasks whose awaited task was stopped, not yet resumed
+    DueQueue _dueGame, _dueRealtime;
 };
 
 }  // namespace eng

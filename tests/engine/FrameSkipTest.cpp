@@ -126,4 +126,102 @@ TEST(FrameSkipTest, WaitsAndTweensNearAndFarEndOnTheirFrameInRunsOfAnyLength) {
     for (int frames : {1, 2, 17, 30, 31, 299, 600, 620}) EXPECT_EQ(play(true, frames), every) << frames << " frames a run";
 }
 
+// Right after a busy frame, what it changed is seen as now: a condition it set, a child task it
+// stopped, a wait for the next frame, a zero wait, a key it read. Each task resumes on the frame,
+// in the order and with the input state that stepping every frame gives, while the quiet frames
+// between a busy frame and the next due one are jumped over, the first of them included.
+struct Busy {
+    World& w;
+    bool flag = false;
+    TaskRef sleeper;
+
+    static Task Sleeper(World& w) {
+        co_await Wait(100);
+        w.Note("sleeper woke");
+    }
+    // A child task that waits for another task, which gets stopped.
+    static Task Inner(Busy& b) {
+        b.sleeper = b.w.engine->Tasks().Start(nullptr, Sleeper(b.w));
+        co_await b.sleeper;
+    }
+    static Task Parent(Busy& b) {
+        co_await Inner(b);
+        b.w.Note("parent saw its child stopped");
+        b.flag = true;
+    }
+    static Task Stopper(Busy& b) {
+        co_await Wait(0.55);
+        b.w.Note("stopping");
+        b.sleeper.Stop();
+    }
+    static Task Watcher(Busy& b) {
+        co_await Until([&b] { return b.flag; });
+        b.w.Note("condition seen");
+        co_await NextFrame();
+        b.w.Note("next frame");
+        co_await Wait(0);
+        b.w.Note("zero wait");
+        b.w.engine->Input().BackKey();
+        co_await Wait(0.75);
+        b.w.Note(b.w.engine->Input().BackPressedThisFrame() ? "back still pressed" : "back gone");
+    }
+};
+
+TEST(FrameSkipTest, TheFrameAfterABusyOneSeesItsChangesAsNow) {
+    auto play = [](bool skip) {
+        World w(skip);
+        Busy b{w, false, {}};
+        GameObject* o = w.engine->CreateObject("o");
+        // The watcher starts first: every frame walks it before the parent.
+        w.engine->Tasks().Start(o, Busy::Watcher(b));
+        w.engine->Tasks().Start(o, Busy::Parent(b));
+        w.engine->Tasks().Start(o, Busy::Stopper(b));
+        // Runs of 10 frames: the key is read in the middle of one, which ends on a frame whose
+        // input phase had nothing to read.
+        for (int run = 0; run < 9; ++run) {
+            w.runner->RunFor(10 / 60.0);
+            if (w.engine->Input().BackPressedThisFrame()) w.Note("back pressed");
+        }
+        return std::make_pair(w.log, w.engine->FrameCount() - w.engine->SkippedFrames());
+    };
+    const auto [every, everyStepped] = play(false);
+    const auto [skipping, skippingStepped] = play(true);
+    ASSERT_EQ(every.size(), 6u);
+    EXPECT_EQ(every[0].rfind("stopping frame 33 ", 0), 0u) << every[0];
+    EXPECT_EQ(every[1].rfind("parent saw its child stopped frame 34 ", 0), 0u) << every[1];
+    EXPECT_EQ(every[2].rfind("condition seen frame 35 ", 0), 0u) << every[2];
+    EXPECT_EQ(every[5].rfind("back gone frame 82 ", 0), 0u) << every[5];
+    EXPECT_EQ(skipping, every);
+    EXPECT_EQ(everyStepped, 90u);
+    EXPECT_LT(skippingStepped, everyStepped / 3);
+}
+
+// A wait that ends after a busy frame with nothing in between: the frames up to it are jumped
+// over, starting with the one right after the busy frame. A wait whose task was stopped keeps
+// no frame running.
+TEST(FrameSkipTest, AChainOfWaitsStepsOnlyTheFramesTheyEndOn) {
+    World w(true);
+    GameObject* o = w.engine->CreateObject("o");
+    auto stopped = [](World& world) -> Task {
+        co_await Wait(0.6);
+        world.Note("never");
+    };
+    auto chain = [](World& world, TaskRef other) -> Task {
+        for (double s : {0.5, 0.25, 1.0, 0.1}) {
+            co_await Wait(s);
+            other.Stop();
+            world.Note("after " + std::to_string(s));
+        }
+    };
+    const TaskRef other = w.engine->Tasks().Start(o, stopped(w));
+    w.engine->Tasks().Start(o, chain(w, other));
+    w.runner->RunFor(3);
+    ASSERT_EQ(w.log.size(), 4u);
+    EXPECT_EQ(w.log[0].rfind("after 0.500000 frame 30 ", 0), 0u) << w.log[0];
+    EXPECT_EQ(w.log[3].rfind("after 0.100000 frame 111 ", 0), 0u) << w.log[3];
+    EXPECT_EQ(w.engine->FrameCount(), 180u);
+    // The first frame of the run, then the four ends of the waits.
+    EXPECT_EQ(w.engine->FrameCount() - w.engine->SkippedFrames(), 5u);
+}
+
 }  // namespace
