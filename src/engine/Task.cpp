@@ -122,6 +122,7 @@ TaskRef Scheduler::Start(GameObject* owner, Task task) {
     st.ownerPtr = owner;
     st.wait = WaitKind::None;  // the slot's last task left its wait when it ended
     st.orphaned = false;
+    st.seq = _started;
     st.condition = nullptr;
     st.awaited = {};
     st.waiters.clear();
@@ -177,17 +178,18 @@ void Scheduler::Finish(uint32_t slot, bool normalEnd) {
             State* ws = Get(w.Slot(), w.Generation());
             if (ws && ws->wait == WaitKind::OtherTask && !ws->awaited.IsRunning()) Resume(w.Slot());
         }
-    } else {
-        // They resume on the next frame's walk: until then, that frame is not a quiet one.
-        for (const TaskRef& w : waiters) {
-            State* ws = Get(w.Slot(), w.Generation());
-            if (ws && ws->wait == WaitKind::OtherTask && !ws->orphaned && !ws->awaited.IsRunning()) {
-                ws->orphaned = true;
-                ++_orphans;
-            }
+    }
+    // Waiters that did not go on at once (the task was stopped) resume on the next walk that
+    // reaches them: until then, no frame is a quiet one.
+    for (const TaskRef& w : waiters) {
+        State* ws = Get(w.Slot(), w.Generation());
+        if (ws && ws->wait == WaitKind::OtherTask && !ws->orphaned && !ws->awaited.IsRunning()) {
+            ws->orphaned = true;
+            ++_orphans;
+            Watch(w.Slot());
         }
     }
-    // Waiters of a stopped task notice on their next check. The list's room goes back to the
+    // The list's room goes back to the
     // slot (not handed out again before the next compaction) for the task that takes it next.
     waiters.clear();
     State* again = &_slots[slot];
@@ -229,26 +231,78 @@ void Scheduler::StopAll() {
     Compact();
 }
 
+void Scheduler::Watch(uint32_t slot) {
+    const State& st = _slots[slot];
+    // A task that a walk under way has still to reach is looked at by it, as by a walk of
+    // every task in start order.
+    if (_walking && st.seq > _walkAt) {
+        _walk.push_back({st.seq, slot, st.gen});
+        std::push_heap(_walk.begin(), _walk.end(), WalkEntry::After);
+    } else {
+        _watched.push_back({st.seq, slot, st.gen});
+    }
+}
+
+void Scheduler::DueQueue::TakeDue(Scheduler& s, WaitKind kind, double now, std::vector<WalkEntry>& into) {
+    while (!_heap.empty()) {
+        const Entry e = _heap.front();
+        const State* st = s.Get(e.slot, e.gen);
+        const bool current = st && st->wait == kind && st->waitUntil == e.until;
+        if (current && !(now + kTimeEpsilon >= e.until)) break;
+        std::pop_heap(_heap.begin(), _heap.end(), Later);
+        _heap.pop_back();
+        if (current) into.push_back({st->seq, e.slot, e.gen});
+    }
+}
+
 void Scheduler::RunFrame(uint64_t frame, double gameTime, double unscaledTime) {
     _frame = frame;
     _gameTime = gameTime;
     _unscaledTime = unscaledTime;
-    // Tasks started during this phase have run their first step and wait for a later frame.
-    for (size_t i = 0; i < _order.size(); ++i) {
-        uint32_t slot = _order[i];
-        State* st = &_slots[slot];
-        if (!st->alive || st->running || st->waitFrame >= frame) continue;
+    // The tasks this frame may resume: those whose wait for time is over, and those waiting for
+    // the next frame, a condition or a stopped task. They are looked at in start order, as a walk
+    // of every task would; the others (waiting for a later time or for a running task) are not.
+    _walk.clear();
+    _dueGame.TakeDue(*this, WaitKind::Seconds, gameTime, _walk);
+    _dueRealtime.TakeDue(*this, WaitKind::Realtime, unscaledTime, _walk);
+    for (const WalkEntry& w : _watched)
+        if (const State* st = Get(w.slot, w.gen); st && (st->wait == WaitKind::Frame || st->wait == WaitKind::Condition || st->orphaned))
+            _walk.push_back(w);
+    _watched.clear();
+    std::make_heap(_walk.begin(), _walk.end(), WalkEntry::After);
+    _walking = true;
+    _walkAt = 0;
+    bool first = true;
+    while (!_walk.empty()) {
+        std::pop_heap(_walk.begin(), _walk.end(), WalkEntry::After);
+        const WalkEntry w = _walk.back();
+        _walk.pop_back();
+        if (!first && w.seq == _walkAt) continue;  // listed twice
+        first = false;
+        _walkAt = w.seq;
+        State* st = Get(w.slot, w.gen);
+        if (!st || st->running) continue;
         bool ready = false;
         switch (st->wait) {
             case WaitKind::None: ready = false; break;
             case WaitKind::Seconds: ready = gameTime + kTimeEpsilon >= st->waitUntil; break;
             case WaitKind::Realtime: ready = unscaledTime + kTimeEpsilon >= st->waitUntil; break;
             case WaitKind::Frame: ready = true; break;
-            case WaitKind::Condition: ready = st->condition(); break;
+            case WaitKind::Condition: ready = st->waitFrame < frame && st->condition(); break;
             case WaitKind::OtherTask: ready = !st->awaited.IsRunning(); break;
         }
-        if (ready) Resume(slot);
+        // Tasks started or gone waiting during this frame wait for a later one.
+        if (st->waitFrame >= frame) ready = false;
+        if (ready) {
+            Resume(w.slot);
+            continue;
+        }
+        // Still waiting: looked at again next frame.
+        if (st->wait == WaitKind::Seconds) _dueGame.Push(st->waitUntil, w.slot, w.gen);
+        else if (st->wait == WaitKind::Realtime) _dueRealtime.Push(st->waitUntil, w.slot, w.gen);
+        else if (st->wait == WaitKind::Frame || st->wait == WaitKind::Condition || st->orphaned) _watched.push_back(w);
     }
+    _walking = false;
     // Ended tasks are cheap to pass over: the list is tidied once they are a good share of it.
     if (_ended > 0 && _ended * 4 >= _order.size()) Compact();
 }
@@ -267,6 +321,7 @@ void Scheduler::SetWait(State& st, WaitKind kind) {
     if (st.wait != WaitKind::None) --_waiting[static_cast<size_t>(st.wait)];
     if (kind != WaitKind::None) ++_waiting[static_cast<size_t>(kind)];
     st.wait = kind;
+    if (kind == WaitKind::Frame || kind == WaitKind::Condition) Watch(static_cast<uint32_t>(&st - _slots.data()));
     if (st.orphaned) {
         st.orphaned = false;
         --_orphans;

@@ -213,6 +213,7 @@ private:
         ObjRef owner;
         const GameObject* ownerPtr = nullptr;  // identity, still valid while the owner is being destroyed
         bool orphaned = false;       // waits for a task that was stopped: resumes on the next walk
+        uint64_t seq = 0;            // start order
         std::function<bool()> condition;
         TaskRef awaited;
         std::vector<TaskRef> waiters;
@@ -230,12 +231,24 @@ private:
     void SetWait(State& st, WaitKind kind);
     size_t Waiting(WaitKind kind) const { return _waiting[static_cast<size_t>(kind)]; }
 
-    // The ends of the waits for time, earliest first, for the frame-skipping question.
+    // A task a frame's walk looks at, by start order.
+    struct WalkEntry {
+        uint64_t seq;
+        uint32_t slot, gen;
+        static bool After(const WalkEntry& a, const WalkEntry& b) { return a.seq > b.seq; }
+    };
+    // Lists a task that waits for the next frame, a condition or a stopped task for the walks.
+    void Watch(uint32_t slot);
+
+    // The ends of the waits for time, earliest first: the frame's walk and the frame-skipping
+    // question read only the earliest.
     class DueQueue {
     public:
         void Push(double until, uint32_t slot, uint32_t gen);
         // The earliest end of a wait of `kind` still going on (null: none).
         const double* Earliest(const Scheduler& s, WaitKind kind) const;
+        // Moves the waits of `kind` that are over at `now` to `into`.
+        void TakeDue(Scheduler& s, WaitKind kind, double now, std::vector<WalkEntry>& into);
 
     private:
         struct Entry {
@@ -262,6 +275,10 @@ private:
     size_t _waiting[6] = {};  // tasks by what they wait for (WaitKind)
     size_t _orphans = 0;      // tasks whose awaited task was stopped, not yet resumed
     DueQueue _dueGame, _dueRealtime;
+    std::vector<WalkEntry> _watched;  // tasks waiting for the next frame, a condition or a stopped task
+    std::vector<WalkEntry> _walk;     // the walk under way, a heap by start order
+    bool _walking = false;
+    uint64_t _walkAt = 0;             // start order of the task the walk is at
 };
 
 }  // namespace eng

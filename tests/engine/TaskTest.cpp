@@ -238,4 +238,73 @@ TEST_F(TaskTest, DelayCallRunsOnceUnlessItsOwnerGoes) {
     EXPECT_EQ(calls, 1);
 }
 
+// A frame resumes its tasks in the order they were started, whatever they wait for and whatever
+// the tasks before them in that frame do: a condition set by an earlier task is seen in the same
+// frame, one set by a later task in the next; a task stopped by an earlier one does not resume;
+// a waiter of a stopped task goes on in the same frame when it comes later, in the next when it
+// came first; a task started during the frame waits for the next one.
+struct Walk {
+    Engine& e;
+    std::vector<std::string> log;
+    bool flag = false;
+    TaskRef sleeperOfLater, sleeperOfEarlier, doomed;
+
+    void Note(const std::string& what) { log.push_back(what + "@" + std::to_string(e.FrameCount())); }
+    static Task Timed(Walk& w, std::string name, double seconds) {
+        co_await Wait(seconds);
+        w.Note(name);
+    }
+    static Task Twice(Walk& w) {
+        co_await Wait(0.1);
+        w.Note("b");
+        co_await Wait(0.2);  // ends a rounding after the 0.3 s waits, on the same frame
+        w.Note("b2");
+    }
+    static Task RealTime(Walk& w) {
+        co_await WaitRealtime(0.3);
+        w.Note("r");
+    }
+    static Task Flagged(Walk& w, std::string name) {
+        co_await Until([&w] { return w.flag; });
+        w.Note(name);
+    }
+    static Task Sleeper() { co_await Wait(100); }
+    static Task WaitsFor(Walk& w, std::string name, TaskRef& sleeper) {
+        sleeper = w.e.Tasks().Start(nullptr, Sleeper());
+        co_await sleeper;
+        w.Note(name);
+    }
+    static Task Next(Walk& w) {
+        co_await NextFrame();
+        w.Note("n");
+    }
+    static Task Actor(Walk& w) {
+        co_await Wait(0.3);
+        w.flag = true;
+        w.sleeperOfLater.Stop();
+        w.sleeperOfEarlier.Stop();
+        w.doomed.Stop();
+        w.e.Tasks().Start(nullptr, Next(w));
+        w.Note("e");
+    }
+};
+
+TEST_F(TaskTest, AFrameResumesItsTasksInStartOrder) {
+    Walk w{E(), {}, false, {}, {}, {}};
+    auto* o = Obj();
+    Start(o, Walk::Timed(w, "a", 0.3));
+    Start(o, Walk::Twice(w));
+    Start(o, Walk::Flagged(w, "c"));
+    Start(o, Walk::WaitsFor(w, "orphan first", w.sleeperOfEarlier));
+    Start(o, Walk::Timed(w, "d", 0.3));
+    Start(o, Walk::Actor(w));
+    Start(o, Walk::WaitsFor(w, "orphan after", w.sleeperOfLater));
+    Start(o, Walk::Flagged(w, "g"));
+    w.doomed = Start(o, Walk::Timed(w, "stopped", 0.3));
+    Start(o, Walk::RealTime(w));
+    Step(30);
+    EXPECT_EQ(w.log, (std::vector<std::string>{"b@6", "a@18", "b2@18", "d@18", "e@18", "orphan after@18", "g@18", "r@18",
+                                               "c@19", "orphan first@19", "n@19"}));
+}
+
 }  // namespace
