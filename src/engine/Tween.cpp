@@ -32,6 +32,27 @@ bool LooksProp(TweenProp p) {
     }
 }
 
+// The eased progress of a tween at `t` of its cycle: its curve's, or its easing's.
+template <class D>
+float Eased(const D& d, float t) {
+    if (d.curve && !d.curve->Empty()) {
+        const auto& keys = d.curve->Keys;
+        return d.curve->Evaluate(keys.front().time + t * (keys.back().time - keys.front().time));
+    }
+    return Evaluate(d.ease, t);
+}
+
+// The moves of falling pieces, most of the tweens a frame moves along: what Apply does for a
+// local move in its first cycle, without its other cases. False for any other tween.
+template <class D>
+bool MovedLocally(const D& d, GameObject* o, double pos) {
+    if (d.prop != TweenProp::LocalPosition || !o) return false;
+    const float k = Eased(d, static_cast<float>(pos / d.duration)) + 0.0f;  // as Apply adds the cycle
+    o->LocalPosition = {d.from[0] + (d.to[0] - d.from[0]) * k, d.from[1] + (d.to[1] - d.from[1]) * k,
+                        d.from[2] + (d.to[2] - d.from[2]) * k};
+    return true;
+}
+
 void Call(const std::function<void()>& f) {
     if (!f) return;
     auto copy = f;  // the callback may kill the tween that holds it
@@ -317,13 +338,7 @@ void TweenManager::Capture(Data& d) {
 
 void TweenManager::Apply(Data& d, GameObject* o, float t, int cycle) {
     if (d.loopType == LoopType::Yoyo && (cycle % 2) == 1) t = 1 - t;
-    float e;
-    if (d.curve && !d.curve->Empty()) {
-        const auto& keys = d.curve->Keys;
-        e = d.curve->Evaluate(keys.front().time + t * (keys.back().time - keys.front().time));
-    } else {
-        e = Evaluate(d.ease, t);
-    }
+    const float e = Eased(d, t);
     const float k = e + (d.loopType == LoopType::Incremental ? static_cast<float>(cycle) : 0);
     auto at = [&d, k](int i) { return d.from[i] + (d.to[i] - d.from[i]) * k; };
     if (d.prop == TweenProp::Float) {
@@ -527,7 +542,7 @@ void TweenManager::Update(float dt, float unscaledDt) {
         if (d->started && d->loops == 1 && d->prop != TweenProp::Sequence && !d->onUpdate && d->duration > 0 &&
             pos < static_cast<double>(d->duration) - 1e-9) {
             d->position = pos;
-            Apply(*d, target, static_cast<float>(pos / d->duration), 0);
+            if (!MovedLocally(*d, target, pos)) Apply(*d, target, static_cast<float>(pos / d->duration), 0);
             continue;
         }
         bool done = Goto(slot, pos);
@@ -589,7 +604,8 @@ void TweenManager::SkipQuietFrames(int n, float dt, float unscaledDt) {
         if (!MovesAlong(*d)) continue;
         const double pos = d->elapsed - d->delay;
         d->position = pos;
-        Apply(*d, d->target.Get(), static_cast<float>(pos / d->duration), 0);
+        GameObject* target = d->target.Get();
+        if (!MovedLocally(*d, target, pos)) Apply(*d, target, static_cast<float>(pos / d->duration), 0);
     }
 }
 
