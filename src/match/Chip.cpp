@@ -227,7 +227,7 @@ void Chip::After(float seconds, std::function<void()> fn) {
 
 void Chip::Finish(eng::GameObject* fxContainer, const std::function<void(bool)>& cbReady) {
     // A piece whose board was torn down meanwhile is already gone: only its waiter is told.
-    if (!MarkedDestroyed && !Meta->OnDestroyFx.empty()) FxMap::CreateSilent(Meta->OnDestroyFx, GetCenter(), fxContainer);
+    if (!MarkedDestroyed && !Meta->OnDestroyFx.empty()) FxMap::Show(Meta->OnDestroyFx, GetCenter(), fxContainer);
     Destroy();
     if (cbReady) cbReady(true);
 }
@@ -305,7 +305,7 @@ void Chip::LeaveBoard(const VisitRequest& visit, const std::string& color) {
 void Chip::BurstAway(const VisitRequest& visit, const std::function<void()>& finish) {
     if (eng::GameObject* view = Transform()) {
         const FxMap* map = FxMap::Instance();
-        eng::GameObject* burst = map ? FxMap::CreateSilent(map->ChipExplosion, view->Position(), OnTheBoard(visit.FxContainer)) : nullptr;
+        eng::GameObject* burst = map ? FxMap::Show(map->ChipExplosion, view->Position(), OnTheBoard(visit.FxContainer)) : nullptr;
         if (burst) {
             const eng::Vec3 d = visit.FlyToPos - view->Position();
             burst->LocalRotation = std::atan2(d.y, d.x) * 180.0f / eng::kPi;
@@ -463,7 +463,7 @@ std::string Chip::EffectName(const AnimateInfo& info, const std::string& color) 
 
 void Chip::ShowEffect(const AnimateInfo& info, const std::string& color, eng::GameObject* fxContainer, eng::Vec3 at) {
     const std::string name = EffectName(info, color);
-    if (!name.empty()) FxMap::CreateSilent(name, at, fxContainer);
+    if (!name.empty()) FxMap::Show(name, at, fxContainer);
 }
 
 void Chip::OnVisitAnimate(int count, const std::string& color, eng::GameObject* fxContainer) {
@@ -502,7 +502,7 @@ void Chip::OnVisitAnimate(int count, const std::string& color, eng::GameObject* 
 void Chip::AnimateDropFx(eng::GameObject* fxContainer) {
     const int i = GameMode::IsTests() && !Meta->Immortal ? MatchCountLeft : 0;
     if (i < 0 || i >= static_cast<int>(Meta->ImageNameList.size())) return;
-    FxMap::CreateSilent(Meta->ImageNameList[i], GetCenter(), OnTheBoard(fxContainer));
+    FxMap::Show(Meta->ImageNameList[i], GetCenter(), OnTheBoard(fxContainer));
 }
 
 void Chip::KeepOnBoardWhileWindingUp(eng::GameObject* item, float flight) {

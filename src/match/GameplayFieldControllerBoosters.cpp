@@ -101,7 +101,7 @@ eng::Task GameplayFieldController::ProcessBoosterRocketV(int x, int y, int index
     eng::GameObject* chips = Field->ChipsContainer();
     if (const FxMap* map = FxMap::Instance(); map && chips) {
         const eng::Vec3 local{static_cast<float>(x), static_cast<float>(-y), 0};
-        FxMap::CreateSilent(index == 1 ? map->booster2Fx : map->booster3Fx, chips->TransformPoint(local), chips);
+        FxMap::Show(index == 1 ? map->booster2Fx : map->booster3Fx, chips->TransformPoint(local), chips);
     }
     auto counter = eng::RefCounter::Make();
     co_await BombCascadeExplosion(id, nullptr, Field->GetCell(x, y), counter);

@@ -84,7 +84,7 @@ eng::Task GameplayFieldController::AnimateComboIntro(const AffectedBombsInfo& in
 
 eng::Task GameplayFieldController::DelayedDiscoFx(eng::Vec3 position) {
     co_await eng::Wait(kDoubleDiscoBlastDelay);
-    if (const FxMap* map = FxMap::Instance()) FxMap::CreateSilent(map->disco, position, Field->FxContainer);
+    if (const FxMap* map = FxMap::Instance()) FxMap::Show(map->disco, position, Field->FxContainer);
 }
 
 eng::Task GameplayFieldController::AnimateComboEffect(eng::GameObject* effect, ChipCell* cell, std::string skin) {

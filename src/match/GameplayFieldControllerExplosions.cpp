@@ -133,7 +133,7 @@ void GameplayFieldController::ForEachByRocketRocket(ChipMatrix& matrix, ChipCell
     const int up = Ray(matrix, cx, cy - 1, 0, -1, callback);
     const int down = Ray(matrix, cx, cy + 1, 0, 1, callback);
     if (const FxMap* map = FxMap::Instance())
-        for (int i = 0; i < 2; ++i) FxMap::CreateSilent(map->rocketStart, centre->Position, Field->ChipsContainer());
+        for (int i = 0; i < 2; ++i) FxMap::Show(map->rocketStart, centre->Position, Field->ChipsContainer());
     AnimateRocket(centre->Position, true, cx - left, right - cx, false);
     AnimateRocket(centre->Position, false, cy - up, down - cy, false);
 }
@@ -149,7 +149,7 @@ void GameplayFieldController::ForEachByBombRocket(ChipMatrix& matrix, ChipCell* 
     for (int x = cx - 1; x <= cx + 1; ++x) up = Ray(matrix, x, cy - 2, 0, -1, callback);
     for (int x = cx - 1; x <= cx + 1; ++x) down = Ray(matrix, x, cy + 2, 0, 1, callback);
     if (const FxMap* map = FxMap::Instance())
-        for (int i = 0; i < 2; ++i) FxMap::CreateSilent(map->rocketStart, centre->Position, Field->ChipsContainer());
+        for (int i = 0; i < 2; ++i) FxMap::Show(map->rocketStart, centre->Position, Field->ChipsContainer());
     for (int dy = 1; dy >= -1; --dy) AnimateRocket(RowOffset(*centre, 0, dy), true, cx - left, right - cx, false);
     for (int dx = -1; dx <= 1; ++dx) AnimateRocket(RowOffset(*centre, dx, 0), false, cy - up, down - cy, false);
 }
@@ -320,7 +320,7 @@ void GameplayFieldController::AnimateDiscoStrike(eng::Vec3 from, const std::vect
         const eng::Vec3 d = to - from;
         const float length = std::sqrt(d.x * d.x + d.y * d.y);
         if (length <= 0) continue;
-        if (eng::GameObject* bolt = FxMap::CreateSilent("discoStrike", (from + to) * 0.5f, chips)) {
+        if (eng::GameObject* bolt = FxMap::Show("discoStrike", (from + to) * 0.5f, chips)) {
             bolt->LocalRotation = std::atan2(d.y, d.x) * 180.0f / eng::kPi;
             std::vector<eng::SpriteRenderer*> parts;
             bolt->GetComponentsInChildren<eng::SpriteRenderer>(parts, true);
@@ -330,7 +330,7 @@ void GameplayFieldController::AnimateDiscoStrike(eng::Vec3 from, const std::vect
                 r->Tint = tint;
             }
         }
-        FxMap::CreateSilent("discoHit", to, chips);
+        FxMap::Show("discoHit", to, chips);
     }
 }
 
@@ -338,7 +338,7 @@ void GameplayFieldController::AnimateRocket(eng::Vec3 position, bool horizontal,
     PlaySound(&SoundManager::lvl_rocket);
     const FxMap* map = FxMap::Instance();
     eng::GameObject* chips = Field->ChipsContainer();
-    if (hasStartFx && map) FxMap::CreateSilent(map->rocketStart, position, chips);
+    if (hasStartFx && map) FxMap::Show(map->rocketStart, position, chips);
     const bool tests = GameMode::IsTests();
     const float cellTime = tests ? TestTool::Current().BombExplosionCascadDelay : kTrailCellTime;
     const int lengths[2] = {tests ? dist1 : kTrailCells, tests ? dist2 : kTrailCells};
@@ -359,7 +359,7 @@ void GameplayFieldController::AnimateRocket(eng::Vec3 position, bool horizontal,
             eng::GameObject* obj = ref.Get();
             eng::GameObject* parent = board.Get();
             if (!obj || !parent) return;
-            if (const FxMap* m = FxMap::Instance()) FxMap::CreateSilent(m->rocketEnd, obj->Position(), parent);
+            if (const FxMap* m = FxMap::Instance()) FxMap::Show(m->rocketEnd, obj->Position(), parent);
             eng::DelayCall(parent, kTrailEndLife, [ref] {
                 if (eng::GameObject* o = ref.Get()) o->Destroy();
             });

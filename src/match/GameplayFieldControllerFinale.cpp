@@ -92,7 +92,7 @@ eng::Task GameplayFieldController::FlyFinaleTrail(ChipCell* cell, std::string id
     eng::RefCounterScope flying(pending);
     const FxMap* map = FxMap::Instance();
     eng::GameObject* fx = Field->FxContainer;
-    if (map) FxMap::CreateSilent("on_win_trail_start", from, fx);
+    if (map) FxMap::Show("on_win_trail_start", from, fx);
     // The trail itself is not optional: a missing template is a content error.
     eng::GameObject* trail = FxMap::Create("on_win_trail", from, fx);
     const eng::ObjRef ref = trail->Ref();
@@ -103,7 +103,7 @@ eng::Task GameplayFieldController::FlyFinaleTrail(ChipCell* cell, std::string id
     ChipCell* rocket = Field->CreateChip(id, cell->x, cell->y);
     if (rocket && rocket->Value) bombsList->push_back(rocket->Value->shared_from_this());
     if (eng::GameObject* obj = ref.Get()) obj->Destroy();
-    if (map && rocket && rocket->Value) FxMap::CreateSilent("on_win_trail_end", rocket->Value->GetCenter(), fx);
+    if (map && rocket && rocket->Value) FxMap::Show("on_win_trail_end", rocket->Value->GetCenter(), fx);
 }
 
 eng::Task GameplayFieldController::BobmsExplosionOnEnd(std::shared_ptr<ChipList> bombsList) {

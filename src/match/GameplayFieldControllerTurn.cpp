@@ -99,7 +99,7 @@ eng::Task GameplayFieldController::ProcessReshuffle(bool withAvatar) {
     PlaySound(&SoundManager::lvl_booster_shuffle);
     if (eng::GameObject* chips = Field->ChipsContainer(); chips && LevelData->Field) {
         const eng::Vec3 local{static_cast<float>(LevelData->Field->W / 2), static_cast<float>(-(LevelData->Field->H / 2)), 0};
-        if (const FxMap* map = FxMap::Instance()) FxMap::CreateSilent(map->booster4Fx, chips->TransformPoint(local), chips);
+        if (const FxMap* map = FxMap::Instance()) FxMap::Show(map->booster4Fx, chips->TransformPoint(local), chips);
     }
     co_await eng::Wait(0.4);
 

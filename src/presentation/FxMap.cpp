@@ -2,10 +2,13 @@
 
 #include <unordered_map>
 
+#include "engine/Engine.h"
 #include "engine/Error.h"
 #include "engine/StringHash.h"
 #include "engine/ThreadInstance.h"
 #include "presentation/DictExtensions.h"
+#include "presentation/SoundChannelsMap.h"
+#include "presentation/TemplateBuilders.h"
 
 namespace m2 {
 namespace {
@@ -14,7 +17,24 @@ struct State {
     eng::Engine* engine = nullptr;
     std::map<std::string, ViewTemplate> map;
     // The map's entries by hashed name: every effect of a turn is made by name.
-    std::unordered_map<std::string, const ViewTemplate*, eng::StringHash, std::equal_to<>> byName;
+    // With what is left of the effect in a world nobody sees, when that is only a life and a sound.
+    struct Named {
+        const ViewTemplate* fx;
+        const templates::UnseenFx* unseen;
+    };
+    std::unordered_map<std::string, Named, eng::StringHash, std::equal_to<>> byName;
+    // Effects not made in a world nobody sees, per parent: the child that owns their lives (it goes
+    // with whatever takes the effects under that parent) and the last life kept there. Effects
+    // of one frame with one life under one parent end on one frame: they share a task.
+    struct Holder {
+        eng::ObjRef parent, holder;
+        uint64_t frame = 0;
+        double time = 0;
+        float seconds = 0;
+        eng::TaskRef life;
+        ChannelCue* cue = nullptr;  // the last cue of that life
+    };
+    std::vector<Holder> holders;
 };
 using Thread = eng::ThreadInstance<FxMap, State>;
 State& ThisThread() { return Thread::Get(); }
@@ -68,17 +88,60 @@ const std::vector<std::pair<const char*, FxMap::Slot>>& FxMap::FixedSlots() {
 namespace {
 
 // The map's own entry, so the template's lookup is remembered from one effect to the next.
-const ViewTemplate& Find(const std::string& id) {
-    static const ViewTemplate kNone;
+const State::Named& FindNamed(const std::string& id) {
+    static const ViewTemplate kNoTemplate;
+    static const State::Named kNone{&kNoTemplate, nullptr};
     const auto& byName = ThisThread().byName;
     auto it = byName.find(id);
-    return it == byName.end() ? kNone : *it->second;
+    return it == byName.end() ? kNone : it->second;
 }
+
+const ViewTemplate& Find(const std::string& id) { return *FindNamed(id).fx; }
 
 eng::GameObject* Place(const ViewTemplate& fx, eng::Vec3 position, eng::GameObject* parent) {
     eng::GameObject* obj = fx.Instantiate(EngineFor(parent, ThisThread().engine), parent);
     if (obj) obj->SetPosition(position);
     return obj;
+}
+
+State::Holder& HolderUnder(eng::GameObject* parent) {
+    auto& holders = ThisThread().holders;
+    for (State::Holder& h : holders)
+        if (h.parent.Get() == parent) {
+            if (h.holder.Alive()) return h;
+            h = {};
+        }
+    std::erase_if(holders, [](const State::Holder& h) { return !h.holder.Alive(); });
+    eng::GameObject* holder = parent->GetEngine().CreateObject("UnseenFx", parent);
+    State::Holder& h = holders.emplace_back();
+    h.parent = parent->Ref();
+    h.holder = holder->Ref();
+    return h;
+}
+
+eng::Task Linger(double seconds) { co_await eng::Wait(seconds); }
+
+// What is left of an effect nobody sees: its life (as its FxMono keeps it) and its sound.
+void KeepLife(const templates::UnseenFx& fx, eng::GameObject* parent) {
+    State::Holder& h = HolderUnder(parent);
+    eng::GameObject* holder = h.holder.Get();
+    eng::Scheduler& tasks = holder->GetEngine().Tasks();
+    if (h.frame != tasks.Frame() || h.time != tasks.GameTime() || h.seconds != fx.Life || !h.life.IsRunning()) {
+        h.frame = tasks.Frame();
+        h.time = tasks.GameTime();
+        h.seconds = fx.Life;
+        h.life = tasks.Start(holder, Linger(fx.Life));
+        h.cue = nullptr;
+    }
+    if (fx.Sounds) h.cue = SoundChannelsMap::Instance()->PlayOnShow(fx.Channel, holder, h.life, h.time + fx.Life, h.cue);
+}
+
+// In a world nobody sees, keeps only the life and the sound of an effect that is no more.
+bool KeptOnlyItsLife(const ViewTemplate& fx, const templates::UnseenFx& unseen, eng::GameObject* parent) {
+    if (!parent || parent->GetEngine().ShowsLooks() || !fx.Known(parent->GetEngine())) return false;
+    if (unseen.Sounds && !SoundChannelsMap::Instance()) return false;
+    KeepLife(unseen, parent);
+    return true;
 }
 
 }  // namespace
@@ -124,7 +187,8 @@ void FxMap::Init() {
         AddUnique(ThisThread().map, std::string(name), fx);
     }
     for (const auto& [name, fx] : FxMapList) AddUnique(ThisThread().map, name, fx);
-    for (const auto& [name, fx] : ThisThread().map) ThisThread().byName.emplace(name, &fx);
+    for (const auto& [name, fx] : ThisThread().map)
+        ThisThread().byName.emplace(name, State::Named{&fx, templates::PlainUnseenFx(fx.Name())});
 }
 
 FxMap* FxMap::Instance() { return Thread::Instance(); }
@@ -154,6 +218,19 @@ eng::GameObject* FxMap::CreateSilent(const std::string& id, eng::Vec3 position, 
 }
 
 eng::GameObject* FxMap::CreateSilent(const ViewTemplate& fx, eng::Vec3 position, eng::GameObject* parent) {
+    return Place(fx, position, parent);
+}
+
+eng::GameObject* FxMap::Show(const std::string& id, eng::Vec3 position, eng::GameObject* parent) {
+    const State::Named& named = FindNamed(id);
+    if (named.unseen && KeptOnlyItsLife(*named.fx, *named.unseen, parent)) return nullptr;
+    return Place(*named.fx, position, parent);
+}
+
+eng::GameObject* FxMap::Show(const ViewTemplate& fx, eng::Vec3 position, eng::GameObject* parent) {
+    if (parent && !parent->GetEngine().ShowsLooks())
+        if (const templates::UnseenFx* unseen = templates::PlainUnseenFx(fx.Name()); unseen && KeptOnlyItsLife(fx, *unseen, parent))
+            return nullptr;
     return Place(fx, position, parent);
 }
 

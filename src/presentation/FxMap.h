@@ -59,6 +59,12 @@ public:
     // At a world position; null instead of raising.
     static eng::GameObject* CreateSilent(const std::string& id, eng::Vec3 position, eng::GameObject* parent);
     static eng::GameObject* CreateSilent(const ViewTemplate& fx, eng::Vec3 position, eng::GameObject* parent);
+    // An effect that nobody holds on to or changes, at a world position, as CreateSilent. In a world
+    // nobody sees, an effect that is then only a life and maybe a sound is not made: its life
+    // still keeps its parent's tasks running as long, and its sound plays when it would have
+    // shown. Null then, and when the name has no effect.
+    static eng::GameObject* Show(const std::string& id, eng::Vec3 position, eng::GameObject* parent);
+    static eng::GameObject* Show(const ViewTemplate& fx, eng::Vec3 position, eng::GameObject* parent);
 };
 
 }  // namespace m2

@@ -23,7 +23,11 @@ void SoundChannelsMap::Init() {
     Thread::Begin(this);
     ActiveChannels.clear();
     if (!Default) Default = &GetEngine().CreateAudioSource();
+    GetEngine().AddTicker(this);
+    _marking = true;
 }
+
+void SoundChannelsMap::Tick(float, float) { _tickFrame = GetEngine().FrameCount(); }
 
 void SoundChannelsMap::PlayChannel(const ChannelInfo& info) {
     SoundManager* sound = SoundManager::Instance();
@@ -66,6 +70,87 @@ void SoundChannelItem::Tick(float, float) {
         if (auto* map = SoundChannelsMap::Instance()) map->PlayChannel(Info);
     }
     _shown = shown;
+}
+
+ChannelCue* SoundChannelsMap::PlayOnShow(const ChannelInfo& info, eng::GameObject* under, eng::TaskRef life, double due,
+                                         ChannelCue* last) {
+    eng::Engine& engine = GetEngine();
+    eng::GameObject* host = _cueHost.Get();
+    if (!host) {
+        host = engine.CreateObject("ChannelCues", Owner());
+        _cueHost = host->Ref();
+        _spareCues.clear();
+        _endingCues.clear();
+        last = nullptr;
+    }
+    // Effects of one life under one object, made on the same side of the start of the frame's
+    // ticks, first tick on the same frame and see the same shows: of their cues only the first
+    // can play, the others finding the channel played at that very game time. One does for all.
+    const bool inTicks = _marking && _tickFrame == engine.FrameCount();
+    if (_marking && last && info.PlayGap > 0 && last->_info == &info && !last->_looked && last->_madeInTicks == inTicks &&
+        last->_life.Slot() == life.Slot() && last->_life.Generation() == life.Generation() && last->_life.IsRunning() && under &&
+        last->_under.Get() == under)
+        return last;
+    // A cue the engine's ticker list still holds would tick at its old place: only those it
+    // dropped at the end of an earlier frame are taken again.
+    std::erase_if(_endingCues, [&](const auto& e) {
+        if (e.first >= engine.FrameCount()) return false;
+        _spareCues.push_back(e.second);
+        return true;
+    });
+    ChannelCue* cue = nullptr;
+    if (!_spareCues.empty()) {
+        cue = _spareCues.back();
+        _spareCues.pop_back();
+    } else {
+        cue = host->AddComponent<ChannelCue>();
+        cue->_map = this;
+    }
+    cue->_info = &info;
+    cue->_under = under ? under->Ref() : eng::ObjRef{};
+    cue->_life = life;
+    cue->_due = due;
+    cue->_madeInTicks = inTicks;
+    cue->_shown = cue->_looked = false;
+    cue->_changes = 0;
+    engine.AddTicker(cue);
+    return cue;
+}
+
+namespace {
+// Far more than the frame tasks' rounding of when a wait is over.
+constexpr double kSurelyBeforeDue = 1e-3;
+}  // namespace
+
+void ChannelCue::Tick(float, float) {
+    // Nothing was shown, hidden or moved since the last look: the object is as it was.
+    const uint64_t changes = eng::GameObject::HierarchyChanges();
+    const bool unchanged = _looked && changes == _changes;
+    // Well before its life is due, a cue that has nothing to look at has nothing to do either:
+    // were the effect gone (its object taken), its item would do nothing as well.
+    if (unchanged && GetEngine().Time() + kSurelyBeforeDue < _due) return;
+    // The effect is gone: its item would tick no more.
+    if (!_life.IsRunning()) {
+        GetEngine().RemoveTicker(this);
+        _under = {};
+        _map->_endingCues.emplace_back(GetEngine().FrameCount(), this);
+        return;
+    }
+    if (unchanged) return;
+    _looked = true;
+    _changes = changes;
+    const eng::GameObject* under = _under.Get();
+    const bool shown = under && under->ActiveInHierarchy();
+    if (shown && !_shown) {
+        if (auto* map = SoundChannelsMap::Instance()) map->PlayChannel(*_info);
+    }
+    _shown = shown;
+}
+
+int ChannelCue::QuietTicks(float, int limit) const {
+    // A gone effect's item is not asked.
+    if (_looked && _changes == eng::GameObject::HierarchyChanges()) return limit;
+    return _life.IsRunning() ? 0 : limit;
 }
 
 }  // namespace m2

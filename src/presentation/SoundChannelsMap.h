@@ -7,8 +7,11 @@
 
 #include "engine/Audio.h"
 #include "engine/Components.h"
+#include "engine/Task.h"
 
 namespace m2 {
+
+class ChannelCue;
 
 // A throttled, pitch-varied effect sound (designer-set on the effect that plays it).
 struct ChannelInfo {
@@ -41,13 +44,32 @@ public:
     eng::AudioSource* Default = nullptr;  // Init creates it when not set
 
     void Init();
+    // Notes where the frame is: its ticks begin with this component's (listed by Init).
+    void Tick(float dt, float unscaledDt) override;
+    int QuietTicks(float, int limit) const override { return limit; }
     // Silent when the sound switch is off or the channel played less than PlayGap ago.
     void PlayChannel(const ChannelInfo& info);
     // Forgets every channel (their gap timers restart); every level start calls it.
     void Clear() { ActiveChannels.clear(); }
 
+    // Plays the channel as a SoundChannelItem made now on a child of `under` would, while `life`
+    // runs (the effect's life; an effect that is not made, in a world nobody sees): at the same
+    // point of the frames' ticks, each time `under` is shown. The life waits until the game time
+    // `due`. `last` is the cue this returned for the last such effect under `under`: it may play
+    // for this one too.
+    ChannelCue* PlayOnShow(const ChannelInfo& info, eng::GameObject* under, eng::TaskRef life, double due, ChannelCue* last);
+
     static SoundChannelsMap* Instance();
     static void Reset();
+
+private:
+    friend class ChannelCue;
+    eng::ObjRef _cueHost;
+    std::vector<ChannelCue*> _spareCues;
+    // Cues that stopped ticking, with the frame: the engine forgets them at the end of that one.
+    std::vector<std::pair<uint64_t, ChannelCue*>> _endingCues;
+    bool _marking = false;     // listed by Init, ahead of the board's tickers
+    uint64_t _tickFrame = 0;  // the frame whose ticks began last
 };
 
 // Plays its channel each time its object is shown (noticed every frame), when a channel map exists.
@@ -63,6 +85,26 @@ public:
     }
 
 private:
+    bool _shown = false;
+    bool _looked = false;
+    uint64_t _changes = 0;
+};
+
+// The ticks of a SoundChannelItem whose object is not made: it watches the object the effect
+// would have been made under, until the effect's life ends. Kept by the channel map for reuse.
+class ChannelCue : public eng::Component {
+public:
+    void Tick(float dt, float unscaledDt) override;
+    int QuietTicks(float, int limit) const override;
+
+private:
+    friend class SoundChannelsMap;
+    SoundChannelsMap* _map = nullptr;
+    const ChannelInfo* _info = nullptr;
+    eng::ObjRef _under;
+    eng::TaskRef _life;
+    double _due = 0;
+    bool _madeInTicks = false;  // made once its frame's ticks had begun
     bool _shown = false;
     bool _looked = false;
     uint64_t _changes = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 #include "engine/Components.h"
 #include "engine/SortingLayers.h"
@@ -97,6 +98,14 @@ void RestartAnimator(eng::Component& c) { static_cast<eng::Animator&>(c).Restart
 
 eng::Vec3 PieceCentre(const PieceDef& def) { return {(def.W - 1) * 0.5f, -(def.H - 1) * 0.5f, 0}; }
 
+ChannelInfo ChannelOf(const FxDef& def) {
+    ChannelInfo info;
+    info.Id = def.Channel;
+    info.Clips = def.ChannelClips;
+    info.PlayGap = def.ChannelGap;
+    return info;
+}
+
 // What an effect's root holds, after its parts and bursts.
 void SetUpFx(eng::GameObject* root, const FxDef& def, RootParts parts) {
     auto* fx = parts.Next<FxMono>();
@@ -133,12 +142,7 @@ void SetUpFx(eng::GameObject* root, const FxDef& def, RootParts parts) {
         };
         skel->SetAnimation("animation", false);
     }
-    if (!def.Channel.empty()) {
-        auto* item = parts.Next<SoundChannelItem>();
-        item->Info.Id = def.Channel;
-        item->Info.Clips = def.ChannelClips;
-        item->Info.PlayGap = def.ChannelGap;
-    }
+    if (!def.Channel.empty()) parts.Next<SoundChannelItem>()->Info = ChannelOf(def);
     fx->Start();
 }
 
@@ -275,6 +279,24 @@ eng::GameObject* BuildPiece(eng::Engine& e, eng::GameObject* parent, const Piece
     }
     SetUpPieceAnimator(e, view, parts);
     return root;
+}
+
+const UnseenFx* PlainUnseenFx(const std::string& templateName) {
+    // Less motion changes neither an effect's life nor its sound: the plain records serve both.
+    static const std::unordered_map<std::string, UnseenFx> plain = [] {
+        std::unordered_map<std::string, UnseenFx> m;
+        for (const FxDef& d : EffectDefs()) {
+            if (d.ByEvent || d.Skeleton || d.Label) continue;
+            UnseenFx fx;
+            fx.Life = d.DestroyDelay;
+            fx.Sounds = !d.Channel.empty();
+            if (fx.Sounds) fx.Channel = ChannelOf(d);
+            m.emplace(FxName(d.Name), std::move(fx));
+        }
+        return m;
+    }();
+    auto it = plain.find(templateName);
+    return it == plain.end() ? nullptr : &it->second;
 }
 
 bool Childless(const PieceDef& def) { return def.W == 1 && def.H == 1 && def.Items.empty() && def.Extra.empty(); }

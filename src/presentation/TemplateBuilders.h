@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "presentation/SoundChannelsMap.h"
 
 // The data the designer-set templates are built from, and the builders that turn one record into
 // a factory. Shared by the effect, piece and prefab tables of PresentationSet.
@@ -88,6 +89,17 @@ bool Childless(const FxDef& def, bool looks);
 // Registers the template of a static record under `name`, pooled when its view is childless.
 void RegisterFx(eng::ViewTemplates& t, const std::string& name, const FxDef& def, const FxDef& calm, bool looks);
 void RegisterPiece(eng::ViewTemplates& t, const std::string& name, const PieceDef& def);
+
+// What the view of an effect record is in a world nobody sees, when that is only a life and
+// maybe a sound: no animation events, no skeleton and no label (sprites and particles are
+// looks only).
+struct UnseenFx {
+    float Life = 0;      // the effect's DestroyDelay
+    bool Sounds = false;
+    ChannelInfo Channel;  // as the effect's SoundChannelItem holds it
+};
+// By template name (FxName of an effect record); null for any other template.
+const UnseenFx* PlainUnseenFx(const std::string& templateName);
 
 const std::vector<FxDef>& EffectDefs();      // FxMap names, FxMapList extras and fields
 const std::vector<FxDef>& ComboDefs();       // the Prefabs' combination introductions

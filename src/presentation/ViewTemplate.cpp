@@ -4,14 +4,18 @@
 
 namespace m2 {
 
-eng::GameObject* ViewTemplate::Instantiate(eng::Engine& engine, eng::GameObject* parent) const {
-    if (_name.empty()) return nullptr;
-    eng::ViewTemplates& templates = engine.Templates();
+int ViewTemplate::IdIn(eng::ViewTemplates& templates) const {
+    if (_name.empty()) return -1;
     if (_id < 0 || _serial != templates.Serial()) {
         _id = templates.IdOf(_name);
         _serial = templates.Serial();
     }
-    return templates.Instantiate(_id, parent ? parent : engine.Root());
+    return _id;
+}
+
+eng::GameObject* ViewTemplate::Instantiate(eng::Engine& engine, eng::GameObject* parent) const {
+    if (_name.empty()) return nullptr;
+    return engine.Templates().Instantiate(IdIn(engine.Templates()), parent ? parent : engine.Root());
 }
 
 eng::Engine& EngineFor(eng::GameObject* parent, eng::Engine* filledOn) {

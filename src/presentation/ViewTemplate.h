@@ -21,8 +21,12 @@ public:
     // A new instance under `parent` (the scene root when null); null for no template or when the
     // engine knows no factory of that name.
     eng::GameObject* Instantiate(eng::Engine& engine, eng::GameObject* parent) const;
+    // Whether the engine has a factory of that name (Instantiate would make something).
+    bool Known(eng::Engine& engine) const { return IdIn(engine.Templates()) >= 0; }
 
 private:
+    int IdIn(eng::ViewTemplates& templates) const;
+
     std::string _name;
     // The name's id in the set of templates it was last made from (looked up once per set).
     mutable uint64_t _serial = 0;
