@@ -556,7 +556,8 @@ void Chip::TweenMoveDown(float distance, float duration) {
     Tween = Engine().Tweens().LocalMove(view, to, time);
     if (distance <= static_cast<float>(tool.LinearFlyCount) || !tool.JumpCurve) Tween.SetEase(eng::Ease::Linear);
     else Tween.SetEase(tool.JumpCurve);
-    if (GameMode::IsTests() && Instance && Instance->Animator) {
+    // The landing's clip is only seen (it raises no event): a world nobody sees leaves it out.
+    if (GameMode::IsTests() && Instance && Instance->Animator && Engine().ShowsLooks()) {
         eng::Handle<eng::Animator> anim = Instance->Animator;
         const bool heavy = time >= tool.FlyDuration;
         Tween.OnComplete([anim, heavy] {

@@ -10,6 +10,7 @@
 #include "core/Meta.h"
 #include "core/UiMode.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "match/BombTypeUtil.h"
 #include "match/ChipsField.h"
 #include "match/GameplayUiBridge.h"
@@ -164,24 +165,32 @@ void GameplayFieldController::MathGetAffectedChips(std::vector<ChipCell*>& resul
 eng::Task GameplayFieldController::ProcessVisitAllOnChipClick(std::shared_ptr<AffectInfos> infos, eng::Vec3 center,
                                                               bool animateForAddBomb) {
     auto counter = eng::RefCounter::Make();
-    // Each visit runs its first step at once: all the hits of the tap land in this frame, in order.
-    for (const auto& info : *infos)
-        StartTask(ProcessVisitOnChipClick(info.Chip, center, info.OriginMeta, animateForAddBomb, 0, counter));
+    // All the hits of the tap land in this frame, in order. Each is on its own: one that fails
+    // is logged as a frame task's failure would be, and the others still land.
+    for (const auto& info : *infos) {
+        eng::GameObject* root = _root.Get();
+        if (!root) continue;
+        try {
+            ProcessVisitOnChipClick(info.Chip, center, info.OriginMeta, animateForAddBomb, counter);
+        } catch (const std::exception& e) {
+            eng::Log::Exception(e.what(), "in a frame task of " + root->Path());
+        } catch (...) {
+            eng::Log::Exception("unknown exception", "in a frame task of " + root->Path());
+        }
+    }
     co_await eng::NextFrame();
     co_await eng::Until([&counter] { return counter->Value == 0; });
 }
 
-eng::Task GameplayFieldController::ProcessVisitOnChipClick(ChipPtr chip, eng::Vec3 center, const ChipMeta* originMeta,
-                                                           bool animateForAddBomb, float delay,
-                                                           std::shared_ptr<eng::RefCounter> counter) {
+void GameplayFieldController::ProcessVisitOnChipClick(const ChipPtr& chip, eng::Vec3 center, const ChipMeta* originMeta,
+                                                      bool animateForAddBomb, const std::shared_ptr<eng::RefCounter>& counter) {
     counter->Inc();
-    if (delay > 0) co_await eng::Wait(delay);
     auto ready = [counter](bool) { counter->Dec(); };
     const bool ok = chip->PROCESS_VISIT(
         OnThisBoard({.OriginMeta = originMeta, .AnimateForAddBomb = animateForAddBomb, .FlyToPos = center, .CbReady = ready}));
-    if (!ok || !chip->CanDrop()) co_return;
+    if (!ok || !chip->CanDrop()) return;
     ChipCell* cell = chip->Cell;
-    if (!cell) co_return;
+    if (!cell) return;
     // Looked up before any of them is hit: a removed chip pops the bubbles beside it that react
     // to neighbours and whatever covers its own cell.
     const ChipPtr bubbles[] = {

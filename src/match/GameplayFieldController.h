@@ -99,8 +99,9 @@ public:
     eng::Task OnChipClick(int x, int y, ChipPtr selected);
     void MathGetAffectedChips(std::vector<ChipCell*>& result, ChipCell* cell, const ChipMeta* originMeta);
     eng::Task ProcessVisitAllOnChipClick(std::shared_ptr<AffectInfos> infos, eng::Vec3 center, bool animateForAddBomb);
-    eng::Task ProcessVisitOnChipClick(ChipPtr chip, eng::Vec3 center, const ChipMeta* originMeta, bool animateForAddBomb,
-                                      float delay, std::shared_ptr<eng::RefCounter> counter);
+    // One piece of the group: all of it happens at once, in the tap's frame.
+    void ProcessVisitOnChipClick(const ChipPtr& chip, eng::Vec3 center, const ChipMeta* originMeta, bool animateForAddBomb,
+                                 const std::shared_ptr<eng::RefCounter>& counter);
     void ProcessVisitBubble(const ChipPtr& bubble, eng::Vec3 center, const ChipMeta* originMeta, bool animateForAddBomb,
                             const std::shared_ptr<eng::RefCounter>& counter);
 

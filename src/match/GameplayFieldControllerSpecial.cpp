@@ -1,5 +1,6 @@
 // The special pieces' steps: the monkey on its vine, linked blocks, chests, ducks and jelly.
 #include <algorithm>
+#include <string_view>
 
 #include "core/Config.h"
 #include "core/Constants.h"
@@ -14,6 +15,8 @@
 #include "match/MonkeyPath.h"
 
 namespace m2 {
+using namespace std::string_view_literals;  // compared by length first
+
 namespace {
 
 // A jelly can cover this cell, spreading from that one.
@@ -178,7 +181,7 @@ eng::Task GameplayFieldController::ProcessDuckOnFrame() {
     if (ChipMatrix* m = Field->GetMatrix())
         for (auto& row : m->List)
             for (auto& cell : row.List)
-                if (cell.Value && cell.Value->Cell == &cell && cell.Value->Meta->OnFrame == "duck" && NoBottomCells(&cell))
+                if (cell.Value && cell.Value->Cell == &cell && cell.Value->Meta->OnFrame == "duck"sv && NoBottomCells(&cell))
                     ducks.push_back(AffectInfoOf(&cell, nullptr));
     if (ducks.empty()) co_return;
     co_await ProcessVisitAllSpecialChips(ducks);
@@ -191,14 +194,14 @@ eng::Task GameplayFieldController::ProcessDuckOnFrame() {
 eng::Task GameplayFieldController::AddJelly(std::shared_ptr<AffectInfos> affected) {
     if (affected)
         for (const auto& info : *affected)
-            if (info.Chip && info.Chip->Meta->Id == "jelly") co_return;
+            if (info.Chip && info.Chip->Meta->Id == "jelly"sv) co_return;
     ChipMatrix* m = Field->GetMatrix();
     if (!m) co_return;
     int count = 0;
     std::vector<JellyTarget> candidates;
     for (auto& row : m->List)
         for (auto& cell : row.List) {
-            if (!cell.Value || cell.Value->Meta->Type != "jelly") continue;
+            if (!cell.Value || cell.Value->Meta->Type != "jelly"sv) continue;
             ++count;
             for (ChipCell* n : {cell.Left, cell.Top, cell.Bottom, cell.Right})
                 if (n && n->IsChip()) candidates.push_back({n, &cell});

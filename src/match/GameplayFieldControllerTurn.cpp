@@ -1,6 +1,7 @@
 // Turn end: moves, the once-per-turn behaviours, the move check with its reshuffle, and the
 // group-size hints.
 #include <algorithm>
+#include <string_view>
 
 #include "core/LevelData.h"
 #include "engine/Engine.h"
@@ -11,13 +12,15 @@
 #include "presentation/FxMap.h"
 
 namespace m2 {
+using namespace std::string_view_literals;  // compared by length first
+
 namespace {
 // Four reshuffles in a row without a move end the level.
 constexpr int kMaxReshuffles = 4;
 }  // namespace
 
 void GameplayFieldController::UpdateMovesCount() {
-    if (LevelData->RestrictionType == "moves") --LevelData->RestrictionValue;
+    if (LevelData->RestrictionType == "moves"sv) --LevelData->RestrictionValue;
     if (LevelData->RestrictionValue < 0) LevelData->RestrictionValue = 0;
     if (OnMovesCountChange) OnMovesCountChange();
 }
@@ -31,11 +34,11 @@ eng::Task GameplayFieldController::ProcessOnEachFrame(std::shared_ptr<AffectInfo
                 // A piece covering several cells acts once, from its anchor.
                 if (!chip || chip->Cell != &cell) continue;
                 const ChipMeta& meta = *chip->Meta;
-                if (meta.Id == "jelly") hasJelly = true;
-                if (meta.OnFrame == "duck") hasDuck = true;
-                else if (meta.OnFrame == "changeColor") chip->ChangeColor(LevelData.get());
+                if (meta.Id == "jelly"sv) hasJelly = true;
+                if (meta.OnFrame == "duck"sv) hasDuck = true;
+                else if (meta.OnFrame == "changeColor"sv) chip->ChangeColor(LevelData.get());
                 if (meta.OnDropAdd && chip->MatchCountLeft <= 1) hasDropAdd = true;
-                if (!chip->Affected && meta.OnNonVisit == "reset_match_count" && chip->MatchCountLeft != 0)
+                if (!chip->Affected && meta.OnNonVisit == "reset_match_count"sv && chip->MatchCountLeft != 0)
                     chip->OnNonVisit(Field->FxContainer);
             }
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MatchFixture.h"
+#include "match/ChipPrefab.h"
 
 using namespace m2;
 using matchtest::LevelSpec;
@@ -51,6 +52,19 @@ TEST_F(GravityTest, LongFallsUseTheJumpCurveAndShortOnesAreLinear) {
     EXPECT_GT(red->Transform()->LocalPosition.y, linear + 0.1f);
     Settle();
     EXPECT_FLOAT_EQ(red->Transform()->LocalPosition.y, -3.0f);
+}
+
+TEST_F(GravityTest, ALandingPlaysTheBumpItsFallEarned) {
+    // Red drops five cells (0.5 s, beyond FlyDuration: the heavy bump), blue one cell.
+    Load(LevelSpec{.Field = {"red .", ". .", ". .", ". .", ". blue", ". ."}, .Generate = {{"yellow", 1}}});
+    const ChipPtr red = Cell(0, 0)->Value->shared_from_this();
+    const ChipPtr blue = Cell(1, 4)->Value->shared_from_this();
+    controller.StartTask(controller.MoveDown(0));
+    Settle();
+    ASSERT_EQ(Cell(0, 5)->Value, red.get());
+    ASSERT_EQ(Cell(1, 5)->Value, blue.get());
+    EXPECT_EQ(red->Instance->Animator->TriggerHistory(), std::vector<std::string>{"fall3"});
+    EXPECT_EQ(blue->Instance->Animator->TriggerHistory(), std::vector<std::string>{"fall2"});
 }
 
 TEST_F(GravityTest, NothingToRefillWaitsNoTime) {
