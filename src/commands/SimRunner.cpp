@@ -175,12 +175,13 @@ public:
 };
 
 // One play on a session: a new one (Start) or one a play before has used (Restart).
-SimPlayResult PlayOn(ReplaySession& session, bool fresh, const SimOptions& options, const std::string& levelFile,
-                     const LevelMeta& level, uint64_t seed, uint64_t botSeed) {
+SimPlayResult PlayOn(ReplaySession& session, bool fresh, const SimOptions& options, int levelNumber, const LevelMeta& level,
+                     uint64_t seed, uint64_t botSeed) {
     SimPlayResult result;
     result.Seed = seed;
-    std::string where = "at the start";
-    const std::string limit = ShortNumber(options.SettleLimit) + " s of game time";
+    // Written out only for a play that does not settle: the number's shortest text costs more
+    // than a tap.
+    auto limit = [&options] { return ShortNumber(options.SettleLimit) + " s of game time"; };
     try {
         auto check = [&session] {
             auto errors = session.TakeErrors();
@@ -189,15 +190,13 @@ SimPlayResult PlayOn(ReplaySession& session, bool fresh, const SimOptions& optio
         // Reshuffles are told by their sound; nothing else of a play without boosters makes it.
         const SoundManager* sound = SoundManager::Instance();
         session.CountSound(sound ? sound->lvl_booster_shuffle : std::string());
-        // The opening levels are played with the game's restrictions, known by the file's number.
-        const int number = LevelNumberOfFile(levelFile);
-        if (fresh) session.Start(CopyLevel(level), number);
-        else session.Restart(CopyLevel(level), number, seed);
+        if (fresh) session.Start(CopyLevel(level), levelNumber);
+        else session.Restart(CopyLevel(level), levelNumber, seed);
         check();
         // A play that does not settle has usually raised first: that is what is reported then.
         if (!session.Settle(options.SettleLimit)) {
             check();
-            throw eng::Error("the level did not settle within " + limit);
+            throw eng::Error("the level did not settle within " + limit());
         }
         check();
 
@@ -215,12 +214,11 @@ SimPlayResult PlayOn(ReplaySession& session, bool fresh, const SimOptions& optio
             const auto move = bot.Choose(controller);
             if (!move) throw eng::Error("the settled board offers no move");
             result.Taps.push_back(*move);
-            where = "after tap " + std::to_string(result.Taps.size());
             // A winning tap's settling plays the finale too, as the replay does.
             session.Tap(move->first, move->second);
             if (!session.Settle(options.SettleLimit)) {
                 check();
-                throw eng::Error("the play did not settle within " + limit);
+                throw eng::Error("the play did not settle within " + limit());
             }
             check();
             countReshuffles();
@@ -235,6 +233,8 @@ SimPlayResult PlayOn(ReplaySession& session, bool fresh, const SimOptions& optio
         }
     } catch (const std::exception& e) {
         result.Result = SimPlayResult::Outcome::Failed;
+        // Where the play went wrong: before its first tap or after its last one.
+        const std::string where = result.Taps.empty() ? "at the start" : "after tap " + std::to_string(result.Taps.size());
         result.Error = where + ": " + e.what();
     }
     return result;
@@ -252,7 +252,11 @@ public:
         SimPlayResult result;
         try {
             if (fresh) _session = std::make_unique<ReplaySession>(SessionOptions(_options, levelFile, seed), _app);
-            result = PlayOn(*_session, fresh, _options, levelFile, level, seed, botSeed);
+            if (levelFile != _numberedFile) {
+                _numberedFile = levelFile;
+                _number = LevelNumberOfFile(levelFile);
+            }
+            result = PlayOn(*_session, fresh, _options, _number, level, seed, botSeed);
         } catch (const std::exception& e) {
             result.Seed = seed;
             result.Result = SimPlayResult::Outcome::Failed;
@@ -277,6 +281,10 @@ private:
     const SimOptions& _options;
     const AppOptions& _app;
     std::unique_ptr<ReplaySession> _session;
+    // The opening levels are played with the game's restrictions, known by the file's number:
+    // read from the name once for the plays of one level.
+    std::string _numberedFile;
+    int _number = 0;
 };
 
 }  // namespace
@@ -287,7 +295,7 @@ SimPlayResult PlaySimLevel(const SimOptions& options, const AppOptions& app, con
     SimPlayResult result;
     try {
         ReplaySession session(SessionOptions(options, levelFile, seed), app);
-        result = PlayOn(session, true, options, levelFile, level, seed, botSeed);
+        result = PlayOn(session, true, options, LevelNumberOfFile(levelFile), level, seed, botSeed);
     } catch (const std::exception& e) {
         result.Seed = seed;
         result.Result = SimPlayResult::Outcome::Failed;

@@ -20,24 +20,44 @@ const std::vector<BgRule>& Bg::DefaultRules() {
 }
 
 void Bg::Clear() {
+    _pieces.clear();
+    _builtW = _builtH = -1;
+    _builtBoard.clear();
     eng::GameObject* container = _container.Get();
     if (!container) return;
     for (eng::GameObject* child : std::vector<eng::GameObject*>(container->Children())) child->Destroy();
 }
 
+bool Bg::Intact(eng::GameObject* container) const {
+    const std::vector<eng::GameObject*>& children = container->Children();
+    if (children.size() != _pieces.size()) return false;
+    for (size_t i = 0; i < children.size(); ++i)
+        if (_pieces[i].Get() != children[i]) return false;
+    return true;
+}
+
 void Bg::RefillBg(const LayerMatrix& data) {
-    Clear();
     eng::GameObject* container = _container.Get();
-    if (!container) return;
+    if (!container) {
+        Clear();
+        return;
+    }
+    _board.resize(static_cast<size_t>(data.W) * static_cast<size_t>(data.H));
+    for (int y = 0; y < data.H; ++y)
+        for (int x = 0; x < data.W; ++x) {
+            const auto& v = data.List[y][x];
+            _board[static_cast<size_t>(y * data.W + x)] = !v || *v != "hole";
+        }
+    if (data.W == _builtW && data.H == _builtH && _board == _builtBoard && Intact(container)) return;
+    Clear();
     auto board = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= data.W || y >= data.H) return false;
-        const auto& v = data.List[y][x];
-        return !v || *v != "hole";
+        return x >= 0 && y >= 0 && x < data.W && y < data.H && _board[static_cast<size_t>(y * data.W + x)];
     };
     auto place = [&](const std::string& name, int x, int y) {
         if (eng::GameObject* piece = Prefabs::Border(name, container)) {
             piece->LocalPosition = {static_cast<float>(x), static_cast<float>(-y), 0};
             piece->LocalScale = eng::Vec3::One();
+            _pieces.push_back(piece->Ref());
         }
     };
     for (int y = -1; y <= data.H; ++y) {
@@ -60,6 +80,9 @@ void Bg::RefillBg(const LayerMatrix& data) {
                 if (rule.AddByRule(x, y, mask, container)) place(rule.PrefabName, x, y);
         }
     }
+    _builtW = data.W;
+    _builtH = data.H;
+    _builtBoard.swap(_board);
 }
 
 }  // namespace m2

@@ -28,7 +28,9 @@ public:
 
     std::vector<BgRule> rules;
 
-    // Rebuilds the border for a chip-layer matrix ("hole" is no board; an empty position is).
+    // Builds the border for a chip-layer matrix ("hole" is no board; an empty position is). A
+    // border already built for the same layout, its pieces all still there, is kept as it is:
+    // the plays of one level start on the border of the last.
     void RefillBg(const LayerMatrix& data);
     void Clear();
     eng::GameObject* Container() const { return _container.Get(); }
@@ -36,7 +38,15 @@ public:
     static const std::vector<BgRule>& DefaultRules();
 
 private:
+    // Whether the pieces built last are all there, under the container, and nothing else is.
+    bool Intact(eng::GameObject* container) const;
+
     eng::ObjRef _container;
+    // The layout the border was last built for (per position of the matrix: board or not), and
+    // the pieces it placed; empty once cleared.
+    int _builtW = -1, _builtH = -1;
+    std::vector<char> _builtBoard, _board;
+    std::vector<eng::ObjRef> _pieces;
 };
 
 }  // namespace m2

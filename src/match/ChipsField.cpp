@@ -56,7 +56,8 @@ void ChipsField::Init(GameplayComponent& container, m2::Config& config) {
 }
 
 void ChipsField::FillByData(std::shared_ptr<m2::LevelData> levelData) {
-    DestroyChips();
+    // The border stays when the new board has the layout of the last (see Bg::RefillBg).
+    DestroyPieces();
     LevelData = std::move(levelData);
     const LayerMatrix& field = *LevelData->Field;
     _viewDataMatrix = std::make_unique<ChipMatrix>(field.W, field.H);
@@ -227,6 +228,12 @@ std::shared_ptr<LayerMatrix> ChipsField::GenerateBubbleData() const {
 
 void ChipsField::DestroyChips() {
     if (!_viewDataMatrix) return;
+    DestroyPieces();
+    _bg.Clear();
+}
+
+void ChipsField::DestroyPieces() {
+    if (!_viewDataMatrix) return;
     _viewDataMatrix->ForEach([](ChipCell& c, int, int) {
         if (c.Value) c.Value->Destroy();
     });
@@ -243,7 +250,7 @@ void ChipsField::DestroyChips() {
     for (auto& chip : _dead) chip->Cell = nullptr;
     _viewDataMatrix.reset();
     _bubbleMatrix.reset();
-    for (eng::GameObject* container : {LianContainer(), BgContainer(), _fxContainer.Get()})
+    for (eng::GameObject* container : {LianContainer(), _fxContainer.Get()})
         if (container)
             for (eng::GameObject* child : std::vector<eng::GameObject*>(container->Children())) child->Destroy();
 }

@@ -93,6 +93,8 @@ private:
     // What the pieces' container draws (pieces, rocket trails, blasts, blasted pieces) stays
     // within the board's cells; a piece flying to a target leaves for the effects' container.
     void ClipToBoard(const LayerMatrix& field);
+    // DestroyChips but for the border.
+    void DestroyPieces();
     ChipCell* CreateChipImpl(const ChipMeta& meta, ChipCell* cell, bool bubbleLayer);
     std::shared_ptr<LayerMatrix> Generate(const ChipMatrix* matrix) const;
 

@@ -95,6 +95,44 @@ TEST_F(ChipsFieldTest, GapBetweenBoardAboveAndBelowGetsBothEdges) {
     EXPECT_EQ(BorderAt(0, 1), std::multiset<std::string>{"0"});
 }
 
+// A new level of the same layout (the next play of one level) keeps the border it finds; another
+// layout, or a border something took a piece of, gets its own border built anew.
+TEST_F(ChipsFieldTest, ARefillKeepsTheBorderOfTheSameLayoutOnly) {
+    using S = std::multiset<std::string>;
+    auto pieces = [&] { return field.BgContainer()->Children(); };
+    Load(LevelSpec{.Field = {"red hole", "blue green"}});
+    const std::vector<eng::GameObject*> first = pieces();
+    ASSERT_FALSE(first.empty());
+    const S atHole = BorderAt(1, 0);
+    EXPECT_EQ(atHole.count("0"), 0u);
+
+    Load(LevelSpec{.Field = {"green hole", ". red"}});
+    EXPECT_EQ(pieces(), first);
+    for (eng::GameObject* piece : first) EXPECT_TRUE(piece->Alive());
+
+    // A piece gone: the whole border is built again, the missing piece with it.
+    const size_t count = first.size();
+    const S atCorner = BorderAt(-1, -1);
+    for (eng::GameObject* piece : first)
+        if (piece->LocalPosition.x == -1.0f && piece->LocalPosition.y == 1.0f) piece->Destroy();
+    Step();
+    Load(LevelSpec{.Field = {"red hole", "blue green"}});
+    EXPECT_EQ(pieces().size(), count);
+    EXPECT_EQ(BorderAt(-1, -1), atCorner);
+    EXPECT_EQ(BorderAt(1, 0), atHole);
+
+    // The hole filled in: a tile there, and the edges around it are those of a full square.
+    Load(LevelSpec{.Field = {"red red", "blue green"}});
+    EXPECT_EQ(BorderAt(1, 0), S{"0"});
+    EXPECT_EQ(BorderAt(2, 0), S{"1_4"});
+    Load(LevelSpec{.Field = {"red hole", "blue green"}});
+    EXPECT_EQ(BorderAt(1, 0), atHole);
+
+    field.DestroyChips();
+    Step();
+    EXPECT_TRUE(pieces().empty());
+}
+
 TEST_F(ChipsFieldTest, EditorRoundTripWritesAMultiCellPieceAtItsAnchor) {
     Load(LevelSpec{.Field = {"melon . red", ". . blue", "green red red"}});
     auto* melon = dynamic_cast<MegaChip*>(field.GetCell(0, 0)->Value);
