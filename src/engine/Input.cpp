@@ -80,10 +80,6 @@ std::vector<Canvas*> CanvasesInOrder(const GameObject* root) {
     return out;
 }
 
-const Canvas* FindCanvas(const GameObject* root) {
-    const std::vector<Canvas*> all = CanvasesInOrder(root);
-    return all.empty() ? nullptr : all.front();
-}
 
 PointerHandler* HandlerOf(GameObject* hit, GameObject** owner) {
     for (GameObject* o = hit; o; o = o->Parent()) {
@@ -122,13 +118,14 @@ void Input::SetFocus(TextInput* field) {
     _focusObj = field ? field->Owner()->Ref() : ObjRef{};
 }
 
-GameObject* Input::HitTest(GameObject* sceneRoot, Vec2 canvasPoint) {
+GameObject* Input::HitTest(GameObject* sceneRoot, Vec2 canvasPoint) { return HitTest(sceneRoot, canvasPoint, CanvasesInOrder(sceneRoot)); }
+
+GameObject* Input::HitTest(GameObject* sceneRoot, Vec2 canvasPoint, const std::vector<Canvas*>& canvases) {
     GameObject* hit = nullptr;
     if (!sceneRoot->ActiveSelf()) return nullptr;
     // Only objects under a canvas take pointers, and objects outside them only prune by being
     // inactive: walking each outermost canvas in scene order finds what a walk of the whole
     // scene would.
-    const std::vector<Canvas*> canvases = CanvasesInOrder(sceneRoot);
     auto ownsCanvas = [&canvases](const GameObject* o) {
         return std::any_of(canvases.begin(), canvases.end(), [o](const Canvas* c) { return c->Owner() == o; });
     };
@@ -150,17 +147,35 @@ GameObject* Input::HitTest(GameObject* sceneRoot, Vec2 canvasPoint) {
 }
 
 void Input::Notify(const InputEvent& e) {
-    auto listeners = _listeners;
+    // The listeners as they stand now: one added or removed by a listener takes effect from the
+    // next event. The copy is made into the room of the last one (a listener's own event gets a
+    // room of its own).
+    std::vector<std::pair<int, Listener>> listeners;
+    listeners.swap(_notifying);
+    listeners = _listeners;
     for (auto& [id, l] : listeners)
         if (l) l(e);
+    listeners.clear();
+    _notifying.swap(listeners);
 }
 
 bool Input::DispatchUi(const InputEvent& e, GameObject* sceneRoot) {
-    const Canvas* canvas = FindCanvas(sceneRoot);
-    Vec2 p = ScreenToCanvas(e.Position, canvas);
+    // The canvases are looked up once for the event, and only for an event that needs them: the
+    // first one's reference height turns the screen point into a canvas point.
+    std::vector<Canvas*> list;
+    bool found = false;
+    auto canvases = [&]() -> const std::vector<Canvas*>& {
+        if (!found) {
+            list = CanvasesInOrder(sceneRoot);
+            found = true;
+        }
+        return list;
+    };
+    auto point = [&] { return ScreenToCanvas(e.Position, canvases().empty() ? nullptr : canvases().front()); };
     switch (e.Type) {
         case InputType::PointerDown: {
-            GameObject* hit = canvas ? HitTest(sceneRoot, p) : nullptr;
+            const Vec2 p = point();
+            GameObject* hit = !canvases().empty() ? HitTest(sceneRoot, p, canvases()) : nullptr;
             if (_focus && _focusObj.Alive() && (!hit || !hit->IsDescendantOf(_focus->Owner()))) _focus->EndEdit();
             _pressed = nullptr;
             _pressedObj = {};
@@ -176,7 +191,7 @@ bool Input::DispatchUi(const InputEvent& e, GameObject* sceneRoot) {
         }
         case InputType::PointerMove:
             if (_pressed && _pressedObj.Alive()) {
-                _pressed->OnPointerDrag(p);
+                _pressed->OnPointerDrag(point());
                 return true;
             }
             return _downOnUi && _held;
@@ -184,7 +199,8 @@ bool Input::DispatchUi(const InputEvent& e, GameObject* sceneRoot) {
             bool wasUi = _downOnUi;
             _downOnUi = false;
             if (_pressed && _pressedObj.Alive()) {
-                GameObject* hit = HitTest(sceneRoot, p);
+                const Vec2 p = point();
+                GameObject* hit = HitTest(sceneRoot, p, canvases());
                 bool inside = hit && hit->IsDescendantOf(_pressedObj.Get());
                 PointerHandler* h = _pressed;
                 _pressed = nullptr;
@@ -195,7 +211,7 @@ bool Input::DispatchUi(const InputEvent& e, GameObject* sceneRoot) {
             return wasUi;
         }
         case InputType::Wheel: {
-            GameObject* hit = canvas ? HitTest(sceneRoot, p) : nullptr;
+            GameObject* hit = !canvases().empty() ? HitTest(sceneRoot, point(), canvases()) : nullptr;
             if (!hit) return false;
             GameObject* owner = nullptr;
             if (PointerHandler* h = HandlerOf(hit, &owner)) h->OnWheel(e.Wheel);

@@ -8,6 +8,7 @@
 
 namespace eng {
 
+class Canvas;
 class TextInput;
 class PointerHandler;
 
@@ -60,6 +61,8 @@ public:
     void Dispatch(GameObject* sceneRoot);
     // The topmost UI object that catches the pointer at a canvas point, or null.
     static GameObject* HitTest(GameObject* sceneRoot, Vec2 canvasPoint);
+    // The same with the canvases below the root already found, in the order a walk meets them.
+    static GameObject* HitTest(GameObject* sceneRoot, Vec2 canvasPoint, const std::vector<Canvas*>& canvases);
     size_t Pending() const { return _queue.size(); }
     // True while the last input phase left something that the next one sets back even without
     // events (a key of this frame, a focus on a destroyed field).
@@ -70,6 +73,7 @@ private:
     void Notify(const InputEvent& e);
     std::vector<InputEvent> _queue;
     std::vector<std::pair<int, Listener>> _listeners;
+    std::vector<std::pair<int, Listener>> _notifying;  // the room of the last event's copy
     int _nextId = 1;
     Vec2 _pointer;
     bool _held = false;

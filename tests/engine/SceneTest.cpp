@@ -192,6 +192,30 @@ TEST_F(SceneTest, ClickOnAButtonReachesItsListenersNotTheWorld) {
     EXPECT_EQ(clicks, 1);
 }
 
+// The listeners of an event are those there when it came: one a listener removes still hears
+// it, one a listener adds hears the events after it, and the listeners' order stays.
+TEST_F(SceneTest, ListenersChangedDuringAnEventChangeFromTheNextEvent) {
+    std::vector<std::string> log;
+    auto name = [](const InputEvent& e) { return e.Type == InputType::PointerDown ? "down" : "up"; };
+    int b = 0;
+    bool changed = false;
+    E().Input().AddListener([&](const InputEvent& e) {
+        log.push_back(std::string("a ") + name(e));
+        if (e.Type != InputType::PointerDown || changed) return;
+        changed = true;
+        E().Input().RemoveListener(b);
+        E().Input().AddListener([&](const InputEvent& later) { log.push_back(std::string("c ") + name(later)); });
+    });
+    b = E().Input().AddListener([&](const InputEvent& e) { log.push_back(std::string("b ") + name(e)); });
+    Runner().Tap({540, 500});
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a down", "b down", "a up", "c up"}));
+    log.clear();
+    Runner().Tap({540, 500});
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a down", "c down", "a up", "c up"}));
+}
+
 TEST_F(SceneTest, TextColourTagsSplitIntoRuns) {
     auto* t = E().CreateObject("t")->AddComponent<Text>();
     t->Value = "Moves <color=#ff0000>5</color> left";
