@@ -364,7 +364,7 @@ bool CanCountBeside(const ChipCell& cell) {
         if (!other || !other->Meta->DropDirectly) continue;
         const ChipMeta& meta = *other->Meta;
         const bool otherColour = meta.IsChip() && &meta != &origin && meta.MustMatchSubType && !meta.ChangeColor &&
-                                 !other->MultyColor && meta.Subtype != origin.Subtype;
+                                 !other->MultyColor && !meta.SameSubtype(origin);
         if (!otherColour) return true;
     }
     return false;
@@ -429,8 +429,8 @@ size_t SimBot::Search(GameplayFieldController& controller) {
             if (!chip || chip->Cell != cell || chip->Meta->IsHole() || !chip->Meta->DropDirectly ||
                 (covered && GameplayFieldController::IsChipLockedByBubble(cell)))
                 continue;
-            found.clear();
             if (chip->Meta->IsBomb()) {
+                found.clear();
                 controller.AddConnectedBombs(found, cell);
                 for (ChipCell* c : found) clearAround(c);
                 const AffectedBombsInfo info = AffectedBombsInfo::GetInfo(found);
@@ -449,29 +449,27 @@ size_t SimBot::Search(GameplayFieldController& controller) {
                 _inGroup[y * m->w + x] = 1;
                 continue;
             }
-            controller.MathGetAffectedChips(found, cell, chip->Meta);
-            // The look marks the piece tapped (even when it refuses it), the pieces it takes and
-            // the neighbours of those of the tapped kind, where it spreads.
-            chip->Visited = false;
             // Written into the next move's place, which stays free when the group is too small.
             SimMove& move = next();
             int size = 0;
-            for (ChipCell* c : found) {
-                Chip* piece = c->Value;
-                if (!piece) {
-                    move.Hits.emplace_back(c->x, c->y);
-                    continue;
-                }
+            const ChipMeta* kind = chip->Meta;
+            // The tap's own walk, in its order: what it takes of the tapped kind are the group's
+            // members, the rest are the blockers it hits.
+            auto taken = [&](ChipCell* c) {
+                const Chip* piece = c->Value;
                 if (piece->Meta->DropDirectly) ++size;
-                if (piece->IsSameMeta(chip->Meta)) {
-                    clearAround(c);
+                if (piece->IsSameMeta(kind)) {
                     _inGroup[c->y * m->w + c->x] = 1;
                     move.Cells.emplace_back(c->x, c->y);
                 } else {
-                    piece->Visited = false;
                     move.Hits.emplace_back(c->x, c->y);
                 }
-            }
+            };
+            // Every mark the look makes is taken off again before the next.
+            _looked.clear();
+            auto marked = [this](Chip* piece) { _looked.push_back(piece); };
+            GameplayFieldController::WalkGroup(cell, kind, *controller.Config, taken, marked);
+            for (Chip* piece : _looked) piece->Visited = false;
             _inGroup[y * m->w + x] = 1;
             if (size <= 1) continue;
             move.Size = size;

@@ -78,6 +78,8 @@ private:
     std::vector<Chip*> _marks;
     std::vector<char> _inGroup;
     std::vector<Cell<Chip>*> _found;
+    // The pieces one look has marked visited.
+    std::vector<Chip*> _looked;
     std::vector<size_t> _best;
     SimBotScratch _scratch;
 };

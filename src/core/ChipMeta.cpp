@@ -1,5 +1,8 @@
 #include "core/ChipMeta.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "core/Constants.h"
 #include "engine/Error.h"
 
@@ -10,7 +13,17 @@ const AnimateInfo& AnimateInfo::ByCount() {
     return info;
 }
 
+uint32_t ChipNameKey(const std::string& name) {
+    // Names are keyed as catalogues load, which several simulator threads may do at once.
+    static std::mutex lock;
+    static std::unordered_map<std::string, uint32_t> keys;
+    const std::lock_guard<std::mutex> guard(lock);
+    return keys.try_emplace(name, static_cast<uint32_t>(keys.size() + 1)).first->second;
+}
+
 void ChipMeta::Init() {
+    TypeKey = ChipNameKey(Type);
+    SubtypeKey = ChipNameKey(Subtype);
     if (Type == "chip") ChipType = m2::ChipType::Chip;
     else if (Type == "hole") ChipType = m2::ChipType::Hole;
     else if (Type == "bomb") ChipType = m2::ChipType::Bomb;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,8 +98,15 @@ public:
     bool AnimateOnNoTarget = false;
     int SortingLayerId = 0;     // derived by Init
     int SortingLayerOrder = 0;  // derived by Init
+    // Type and Subtype as small numbers, equal exactly when the names are equal, so that the
+    // board's rules compare two entries without comparing their names. Set by Init; 0 before,
+    // and a comparison with an entry that has none compares the names. Init again after
+    // renaming an entry.
+    uint32_t TypeKey = 0;
+    uint32_t SubtypeKey = 0;
 
-    // Derives ChipType and the sorting values; called once per entry right after loading.
+    // Derives ChipType, the name keys and the sorting values; called once per entry right after
+    // loading.
     void Init();
     // Sorting values for every view of this entry; 0 tells the view to keep its own setting.
     void ApplySortingRules();
@@ -107,6 +115,13 @@ public:
     bool IsBomb() const { return ChipType == m2::ChipType::Bomb; }
     bool IsHole() const { return ChipType == m2::ChipType::Hole; }
     bool IsBig() const { return Mega.has_value(); }
+
+    bool SameType(const ChipMeta& other) const {
+        return TypeKey && other.TypeKey ? TypeKey == other.TypeKey : Type == other.Type;
+    }
+    bool SameSubtype(const ChipMeta& other) const {
+        return SubtypeKey && other.SubtypeKey ? SubtypeKey == other.SubtypeKey : Subtype == other.Subtype;
+    }
 
     // A bomb's Subtype is "<subtype>_<kind>" ("red_disco", "v_rocket"). Both parts are split
     // once and cached. A Subtype without an underscore has no kind: GetBombType raises an
@@ -127,6 +142,10 @@ private:
     mutable std::optional<std::string> _bombKind;
     mutable std::optional<BombType> _bombType;
 };
+
+// The key of a piece name: the same name always gets the same key, in every catalogue and
+// thread of the process; never 0.
+uint32_t ChipNameKey(const std::string& name);
 
 void to_json(Json& j, const ChipLink& v);
 void from_json(const Json& j, ChipLink& v);

@@ -33,6 +33,7 @@ void Config::Init(int levelsLimit) {
 void Config::SetChipsMeta(OrderedDict<ChipMeta> entries) {
     ChipsMeta.clear();
     ChipsMetaList.clear();
+    _chipsById.clear();
     for (auto& [id, meta] : entries) {
         // Level files and the code name pieces by their catalogue key, so the key is the id.
         if (meta.Id != id) {
@@ -44,12 +45,14 @@ void Config::SetChipsMeta(OrderedDict<ChipMeta> entries) {
         // Refused here, where the entry can be named, rather than when a bomb of it goes off.
         if (const std::string problem = entry->IsBomb() ? entry->BombKindProblem() : ""; !problem.empty())
             throw eng::Error(SaveLoad::ConfigFolder() + "chips_meta.json: " + id + ": " + problem);
+        _chipsById[id] = entry.get();
         ChipsMeta[id] = entry;
         ChipsMetaList.push_back(std::move(entry));
     }
 }
 
 const ChipMeta& Config::GetChipMeta(const std::string& chipId) const {
+    if (auto known = _chipsById.find(chipId); known != _chipsById.end()) return *known->second;
     auto it = ChipsMeta.find(chipId);
     if (it == ChipsMeta.end()) throw eng::Error(eng::Format("ChipMeta not found {0}", {chipId}));
     return *it->second;

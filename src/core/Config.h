@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ChipMeta.h"
@@ -57,6 +58,8 @@ public:
     // Replaces the piece catalogue with these entries, in this order, each initialised.
     void SetChipsMeta(OrderedDict<ChipMeta> entries);
 
+    // Looked up in an index SetChipsMeta makes (a board's refill asks once per new piece); an id
+    // added to ChipsMeta by hand is found there too, but an entry replaced by hand is not seen.
     const ChipMeta& GetChipMeta(const std::string& chipId) const;
     // By id; else the first entry in file order of the link's type and subtype; else of its
     // type and the origin colour.
@@ -119,6 +122,8 @@ public:
     static constexpr const char* EditorLevelsFolder = "Configs/Levels/";
 
 private:
+    std::unordered_map<std::string, const ChipMeta*> _chipsById;
+
     // The entry of id, appended with count 0 when missing.
     Resource& Entry(const std::string& id);
     // A level with a chip layer, and, to be played, one that passes every level check.

@@ -119,23 +119,6 @@ void Chip::UnlinkFromCells() {
     if (Cell && Cell->Value == this) Cell->Value = nullptr;
 }
 
-bool Chip::TestAffect(const ChipMeta* originMeta, const Config&, bool ignoreVisited) {
-    if (!ignoreVisited) {
-        if (Visited) return false;
-        if (!Meta->Multyvisit) Visited = true;
-    }
-    if (MatchCountLeft <= 0) return false;
-    if (!originMeta) return Meta->DropByExplosion;
-    bool direct = false;
-    if (Meta->DropDirectly) {
-        if (Meta->MustMatchType && Meta != originMeta && Meta->Type != originMeta->Type) return false;
-        if (Meta->MustMatchSubType && !PassColor(originMeta->Subtype)) return false;
-        direct = true;
-    }
-    if (Meta->DropByNeighbour) return Meta->MustMatchSubType ? PassColor(originMeta->Subtype) : true;
-    return direct;
-}
-
 bool Chip::TestAffectOnBomb() {
     if (Visited || !Meta->DropByExplosion) return false;
     if (!Meta->Multyvisit) Visited = true;
@@ -144,12 +127,6 @@ bool Chip::TestAffectOnBomb() {
 
 bool Chip::PassMultyColor(const std::string& color) const {
     return MultyColor && std::find(MultyColor->begin(), MultyColor->end(), color) != MultyColor->end();
-}
-
-bool Chip::PassColor(const std::string& color) const {
-    if (Meta->ChangeColor) return ChangebleColor == color;
-    if (MultyColor) return PassMultyColor(color);
-    return &Meta->Subtype == &color || Meta->Subtype == color;
 }
 
 std::string Chip::GetOriginColor(const ChipMeta* originMeta, LevelData& levelData) const {
@@ -201,12 +178,6 @@ bool Chip::CanMove() const {
     if (Meta->Unmovable || Meta->IsBig() || Meta->IsHole()) return false;
     const Chip* bubble = Cell ? Cell->BubbleValue() : nullptr;
     return !(bubble && bubble->Meta->BubbleMoveLocker);
-}
-
-bool Chip::IsSameMeta(const ChipMeta* originMeta) const {
-    if (!originMeta || !Meta->DropDirectly) return false;
-    // Pieces of one kind share their catalogue entry: most comparisons end here.
-    return Meta == originMeta || (Meta->Type == originMeta->Type && Meta->Subtype == originMeta->Subtype);
 }
 
 void Chip::SetSprite(const std::string& name) {

@@ -76,8 +76,9 @@ public:
     virtual void LinkToCells(ChipCell* cell);
     virtual void UnlinkFromCells();
     // Whether a pass from originMeta (null: an explosion) affects the piece; marks it visited
-    // (unless Multyvisit) even when the answer is no.
-    virtual bool TestAffect(const ChipMeta* originMeta, const Config& config, bool ignoreVisited = false);
+    // (unless Multyvisit) even when the answer is no. Every group walk asks it of each piece it
+    // reaches, so it is kept small enough to be inlined there.
+    bool TestAffect(const ChipMeta* originMeta, const Config& config, bool ignoreVisited = false);
     virtual eng::Vec3 GetCenter() const;
     virtual void TurnInto(const ChipMeta* originMeta, const Config& config, LevelData& levelData);
     virtual bool CanUpdateTarget(int matchCountLeft) const;
@@ -85,7 +86,8 @@ public:
     virtual bool CanDrop() const;
 
     bool TestAffectOnBomb();
-    bool PassColor(const std::string& color) const;
+    // Whether the piece takes a pass of the colour of the entry it comes from.
+    bool PassColor(const ChipMeta& origin) const;
     bool PassMultyColor(const std::string& color) const;
     std::string GetOriginColor(const ChipMeta* originMeta, LevelData& levelData) const;
     // One hit; false when it does not take.
@@ -161,5 +163,34 @@ private:
     eng::ObjRef _flyingView;
     size_t _liveIndex = 0;
 };
+
+inline bool Chip::TestAffect(const ChipMeta* originMeta, const Config&, bool ignoreVisited) {
+    if (!ignoreVisited) {
+        if (Visited) return false;
+        if (!Meta->Multyvisit) Visited = true;
+    }
+    if (MatchCountLeft <= 0) return false;
+    if (!originMeta) return Meta->DropByExplosion;
+    bool direct = false;
+    if (Meta->DropDirectly) {
+        if (Meta->MustMatchType && Meta != originMeta && !Meta->SameType(*originMeta)) return false;
+        if (Meta->MustMatchSubType && !PassColor(*originMeta)) return false;
+        direct = true;
+    }
+    if (Meta->DropByNeighbour) return Meta->MustMatchSubType ? PassColor(*originMeta) : true;
+    return direct;
+}
+
+inline bool Chip::PassColor(const ChipMeta& origin) const {
+    if (Meta->ChangeColor) return ChangebleColor == origin.Subtype;
+    if (MultyColor) return PassMultyColor(origin.Subtype);
+    return Meta == &origin || Meta->SameSubtype(origin);
+}
+
+inline bool Chip::IsSameMeta(const ChipMeta* originMeta) const {
+    if (!originMeta || !Meta->DropDirectly) return false;
+    // Pieces of one kind share their catalogue entry: most comparisons end here.
+    return Meta == originMeta || (Meta->SameType(*originMeta) && Meta->SameSubtype(*originMeta));
+}
 
 }  // namespace m2

@@ -147,19 +147,9 @@ eng::Task GameplayFieldController::OnChipClick(int x, int y, ChipPtr selected) {
 }
 
 void GameplayFieldController::MathGetAffectedChips(std::vector<ChipCell*>& result, ChipCell* cell, const ChipMeta* originMeta) {
-    while (cell) {
-        Chip* chip = cell->Value;
-        if (!chip || chip->Visited || chip->IsMarkedAsDestroyed() || !chip->TestAffect(originMeta, *Config) ||
-            IsChipLockedByBubble(cell))
-            return;
-        result.push_back(cell);
-        // A blocker next to the group is hit, but the group does not spread through it.
-        if (!chip->IsSameMeta(originMeta)) return;
-        MathGetAffectedChips(result, cell->Top, originMeta);
-        MathGetAffectedChips(result, cell->Left, originMeta);
-        MathGetAffectedChips(result, cell->Bottom, originMeta);
-        cell = cell->Right;
-    }
+    auto taken = [&result](ChipCell* c) { result.push_back(c); };
+    auto marked = [](Chip*) {};
+    WalkGroup(cell, originMeta, *Config, taken, marked);
 }
 
 eng::Task GameplayFieldController::ProcessVisitAllOnChipClick(std::shared_ptr<AffectInfos> infos, eng::Vec3 center,
@@ -233,11 +223,6 @@ float GameplayFieldController::CalcDelay(const ChipCell& selected, const ChipCel
 void GameplayFieldController::ForEachMatrixCell(int w, int h, const std::function<void(int x, int y)>& cb) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) cb(x, y);
-}
-
-bool GameplayFieldController::IsChipLockedByBubble(const ChipCell* cell) {
-    const Chip* bubble = cell ? cell->BubbleValue() : nullptr;
-    return bubble && bubble->Meta->BubbleLocker;
 }
 
 ChipPtr GameplayFieldController::GetBubbleChip(ChipCell* bubbleCell, bool neighbourOnly) {

@@ -98,6 +98,12 @@ public:
     eng::Task ProcessMouseDown(int x, int y);
     eng::Task OnChipClick(int x, int y, ChipPtr selected);
     void MathGetAffectedChips(std::vector<ChipCell*>& result, ChipCell* cell, const ChipMeta* originMeta);
+    // The walk of a tap's group from cell. Each piece it reaches is tested once (TestAffect marks
+    // it visited: marked(chip) is told of every piece it marks); one that a pass of originMeta
+    // affects and no cover locks is taken (taken(cell)); the walk spreads from a taken piece of
+    // the tapped kind to the cells above, left of, below and right of it, in that order.
+    template <class Taken, class Marked>
+    static void WalkGroup(ChipCell* cell, const ChipMeta* originMeta, const m2::Config& config, Taken& taken, Marked& marked);
     eng::Task ProcessVisitAllOnChipClick(std::shared_ptr<AffectInfos> infos, eng::Vec3 center, bool animateForAddBomb);
     // One piece of the group: all of it happens at once, in the tap's frame.
     void ProcessVisitOnChipClick(const ChipPtr& chip, eng::Vec3 center, const ChipMeta* originMeta, bool animateForAddBomb,
@@ -112,7 +118,10 @@ public:
     static float CalcDelay(const ChipCell& selected, const ChipCell& target);
     static void ForEachMatrixCell(int w, int h, const std::function<void(int x, int y)>& cb);
     static bool InRange(int val, int min, int max) { return min <= val && val <= max; }
-    static bool IsChipLockedByBubble(const ChipCell* cell);
+    static bool IsChipLockedByBubble(const ChipCell* cell) {
+        const Chip* bubble = cell ? cell->BubbleValue() : nullptr;
+        return bubble && bubble->Meta->BubbleLocker;
+    }
     static ChipPtr GetBubbleChip(ChipCell* bubbleCell, bool neighbourOnly);
     void AddAffectedBlockers(std::vector<ChipCell*>& list, ChipCell* cell, const ChipMeta* originMeta);
     static AffectInfos MakeAffectInfos(const std::vector<ChipCell*>& cells, const ChipMeta* originMeta);
@@ -267,5 +276,24 @@ private:
     eng::ObjRef _root;
     std::vector<float> _columnStart;  // refill scratch, kept between turns
 };
+
+template <class Taken, class Marked>
+void GameplayFieldController::WalkGroup(ChipCell* cell, const ChipMeta* originMeta, const m2::Config& config, Taken& taken,
+                                        Marked& marked) {
+    while (cell) {
+        Chip* chip = cell->Value;
+        if (!chip || chip->Visited || chip->IsMarkedAsDestroyed()) return;
+        const bool affected = chip->TestAffect(originMeta, config);
+        if (chip->Visited) marked(chip);
+        if (!affected || IsChipLockedByBubble(cell)) return;
+        taken(cell);
+        // A blocker next to the group is hit, but the group does not spread through it.
+        if (!chip->IsSameMeta(originMeta)) return;
+        WalkGroup(cell->Top, originMeta, config, taken, marked);
+        WalkGroup(cell->Left, originMeta, config, taken, marked);
+        WalkGroup(cell->Bottom, originMeta, config, taken, marked);
+        cell = cell->Right;
+    }
+}
 
 }  // namespace m2

@@ -20,6 +20,7 @@
 #include "core/LevelData.h"
 #include "core/LevelMeta.h"
 #include "engine/Error.h"
+#include "match/AffectedBombsInfo.h"
 #include "engine/Storage.h"
 #include "match/ChipsField.h"
 #include "match/GameplayFieldController.h"
@@ -68,6 +69,140 @@ std::string TapsText(const SimPlayResult& p) {
     std::string s;
     for (auto [x, y] : p.Taps) s += std::to_string(x) + "," + std::to_string(y) + " ";
     return s;
+}
+
+// The rules of a pass by the pieces' names, as the board answered them before its catalogue
+// entries carried keys: the keyed answers must be these.
+bool PassColorByName(const Chip& c, const std::string& color) {
+    if (c.Meta->ChangeColor) return c.ChangebleColor == color;
+    if (c.MultyColor) return std::find(c.MultyColor->begin(), c.MultyColor->end(), color) != c.MultyColor->end();
+    return c.Meta->Subtype == color;
+}
+
+bool TestAffectByName(Chip& c, const ChipMeta* origin, bool ignoreVisited = false) {
+    if (!ignoreVisited) {
+        if (c.Visited) return false;
+        if (!c.Meta->Multyvisit) c.Visited = true;
+    }
+    if (c.MatchCountLeft <= 0) return false;
+    if (!origin) return c.Meta->DropByExplosion;
+    bool direct = false;
+    if (c.Meta->DropDirectly) {
+        if (c.Meta->MustMatchType && c.Meta->Type != origin->Type) return false;
+        if (c.Meta->MustMatchSubType && !PassColorByName(c, origin->Subtype)) return false;
+        direct = true;
+    }
+    if (c.Meta->DropByNeighbour) return c.Meta->MustMatchSubType ? PassColorByName(c, origin->Subtype) : true;
+    return direct;
+}
+
+bool SameKindByName(const Chip& c, const ChipMeta* origin) {
+    return origin && c.Meta->DropDirectly && c.Meta->Type == origin->Type && c.Meta->Subtype == origin->Subtype;
+}
+
+// A tap's group as the board walked it, cell by cell, asking the rules by name.
+void WalkByName(std::vector<ChipCell*>& out, ChipCell* cell, const ChipMeta* origin) {
+    while (cell) {
+        Chip* chip = cell->Value;
+        if (!chip || chip->Visited || chip->IsMarkedAsDestroyed() || !TestAffectByName(*chip, origin) ||
+            GameplayFieldController::IsChipLockedByBubble(cell))
+            return;
+        out.push_back(cell);
+        if (!SameKindByName(*chip, origin)) return;
+        WalkByName(out, cell->Top, origin);
+        WalkByName(out, cell->Left, origin);
+        WalkByName(out, cell->Bottom, origin);
+        cell = cell->Right;
+    }
+}
+
+// The moves of a board as the bot found them with the walk above from every cell in board order:
+// the marks cleared around each look, a lone piece of a colour refused without a look, the marks
+// found on the board put back at the end.
+std::vector<SimMove> MovesByName(GameplayFieldController& controller) {
+    ChipMatrix& m = *controller.Field->GetMatrix();
+    std::vector<Chip*> found;
+    bool covered = false;
+    for (auto& row : m.List)
+        for (auto& cell : row.List) {
+            if (cell.Value && cell.Value->Visited) {
+                found.push_back(cell.Value);
+                cell.Value->Visited = false;
+            }
+            if (cell.BubbleValue()) covered = true;
+        }
+    auto clearAround = [](ChipCell* c) {
+        for (ChipCell* n : {c, c->Top, c->Left, c->Bottom, c->Right})
+            if (n && n->Value) n->Value->Visited = false;
+    };
+    auto alone = [](const ChipCell& cell) {
+        const ChipMeta& origin = *cell.Value->Meta;
+        for (const ChipCell* n : {cell.Top, cell.Left, cell.Bottom, cell.Right}) {
+            const Chip* other = n ? n->Value : nullptr;
+            if (!other || !other->Meta->DropDirectly) continue;
+            const ChipMeta& meta = *other->Meta;
+            if (!(meta.IsChip() && &meta != &origin && meta.MustMatchSubType && !meta.ChangeColor && !other->MultyColor &&
+                  meta.Subtype != origin.Subtype))
+                return false;
+        }
+        return true;
+    };
+    std::vector<SimMove> moves;
+    std::vector<char> inGroup(static_cast<size_t>(m.w * m.h), 0);
+    for (int y = 0; y < m.h; ++y)
+        for (int x = 0; x < m.w; ++x) {
+            ChipCell* cell = m.GetItemSilent(x, y);
+            Chip* chip = cell->Value;
+            if (!chip || chip->Cell != cell || chip->Meta->IsHole() || !chip->Meta->DropDirectly ||
+                (covered && GameplayFieldController::IsChipLockedByBubble(cell)))
+                continue;
+            std::vector<ChipCell*> cells;
+            SimMove move;
+            if (chip->Meta->IsBomb()) {
+                controller.AddConnectedBombs(cells, cell);
+                for (ChipCell* c : cells) clearAround(c);
+                const AffectedBombsInfo info = AffectedBombsInfo::GetInfo(cells);
+                move.Bomb = true;
+                move.Size = static_cast<int>(cells.size());
+                move.Combo = info.ComboName == "rocket" ? chip->Meta->Id : info.ComboName;
+                if (info.Bomb1 && info.Bomb1->GetBombType() == BombType::Disco) move.Color = info.Bomb1Color();
+                move.Cells.emplace_back(x, y);
+                moves.push_back(move);
+                continue;
+            }
+            if (inGroup[y * m.w + x]) continue;
+            inGroup[y * m.w + x] = 1;
+            if (alone(*cell)) continue;
+            WalkByName(cells, cell, chip->Meta);
+            chip->Visited = false;
+            for (ChipCell* c : cells) {
+                Chip* piece = c->Value;
+                if (piece->Meta->DropDirectly) ++move.Size;
+                if (SameKindByName(*piece, chip->Meta)) {
+                    clearAround(c);
+                    inGroup[c->y * m.w + c->x] = 1;
+                    move.Cells.emplace_back(c->x, c->y);
+                } else {
+                    piece->Visited = false;
+                    move.Hits.emplace_back(c->x, c->y);
+                }
+            }
+            if (move.Size > 1) moves.push_back(move);
+        }
+    for (Chip* chip : found) chip->Visited = true;
+    return moves;
+}
+
+std::string MovesText(const std::vector<SimMove>& moves) {
+    std::ostringstream s;
+    for (const SimMove& m : moves) {
+        s << (m.Bomb ? "bomb " + m.Combo + " " + m.Color : "group") << " x" << m.Size << ":";
+        for (auto [x, y] : m.Cells) s << " " << x << "," << y;
+        s << " hits";
+        for (auto [x, y] : m.Hits) s << " " << x << "," << y;
+        s << "\n";
+    }
+    return s.str();
 }
 
 class SimTest : public testsupport::EngineFixture {
@@ -189,6 +324,134 @@ TEST_F(SimTest, MovesAreTheGroupsOfTwoOrMoreOnceEachAndEveryBombWithWhatItSetsOf
     SimBot::FindMoves(session->Controller());
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x) EXPECT_EQ(session->Field().GetCell(x, y)->Value->Visited, before[y * 5 + x]) << x << "," << y;
+}
+
+// The rules compare catalogue entries by their name keys: over every pair of shipped pieces, each
+// in the states a piece takes, and with entries made by hand that have no keys, a pass, a colour
+// and a kind answer as the names do.
+TEST_F(SimTest, PieceRulesByKeyAnswerAsTheNamesDoForEveryPairOfShippedPieces) {
+    std::vector<std::shared_ptr<ChipMeta>> pool;
+    for (const char* folder : {"v", "v2"}) {
+        const auto file = std::filesystem::path(MATCH2_CONTENT_DIR) / folder / "Configs" / "chips_meta.json";
+        for (auto& [id, meta] : ParseJson<OrderedDict<ChipMeta>>(testsupport::ReadFile(file), file.string())) {
+            auto entry = std::make_shared<ChipMeta>(meta);
+            entry->Init();
+            EXPECT_TRUE(entry->TypeKey && entry->SubtypeKey) << id;
+            pool.push_back(entry);
+            if (std::string(folder) == "v") {
+                // The same entry made by hand: no keys, the names are compared.
+                auto byHand = std::make_shared<ChipMeta>(*entry);
+                byHand->TypeKey = byHand->SubtypeKey = 0;
+                pool.push_back(byHand);
+            }
+        }
+    }
+    ASSERT_GT(pool.size(), 200u);
+    // The states a piece takes: fresh, spent, visited, of several colours (or of none left), of a
+    // changeable colour.
+    auto setUp = [](Chip& c, const ChipMeta& meta, int state) {
+        c.Meta = &meta;
+        c.MatchCountLeft = state == 1 ? 0 : 1;
+        c.Visited = state == 2;
+        c.MultyColor.reset();
+        if (state == 3) c.MultyColor = std::vector<std::string>{"red", "violet"};
+        if (state == 4) c.MultyColor = std::vector<std::string>{};
+        c.ChangebleColor = state == 5 ? "yellow" : "";
+    };
+    m2::Config config(E());
+    Chip keyed, named;
+    std::string wrong;
+    int affected = 0;
+    for (const auto& a : pool)
+        for (int state = 0; state < 6; ++state)
+            for (size_t b = 0; b <= pool.size(); ++b) {
+                const ChipMeta* origin = b < pool.size() ? pool[b].get() : nullptr;
+                for (bool ignoreVisited : {false, true}) {
+                    setUp(keyed, *a, state);
+                    setUp(named, *a, state);
+                    const bool byKey = keyed.TestAffect(origin, config, ignoreVisited);
+                    const bool byName = TestAffectByName(named, origin, ignoreVisited);
+                    affected += byKey;
+                    if (byKey != byName || keyed.Visited != named.Visited)
+                        wrong += "TestAffect " + a->Id + " state " + std::to_string(state) + " of " + (origin ? origin->Id : "none") + "\n";
+                }
+                if (keyed.IsSameMeta(origin) != SameKindByName(keyed, origin))
+                    wrong += "IsSameMeta " + a->Id + " of " + (origin ? origin->Id : "none") + "\n";
+                if (origin && keyed.PassColor(*origin) != PassColorByName(keyed, origin->Subtype))
+                    wrong += "PassColor " + a->Id + " state " + std::to_string(state) + " of " + origin->Id + "\n";
+                if (wrong.size() > 2000) break;
+            }
+    EXPECT_EQ(wrong, "");
+    EXPECT_GT(affected, 10000);
+}
+
+// The bot's search walks the groups with the rules' own walk and takes each look's marks off
+// again: on the boards of the shipped levels, turn after turn, it finds the moves that walking
+// from every cell by the pieces' names finds, in the same order, and leaves the marks as they were;
+// the tap's walk from any piece takes what that walk takes, in its order.
+TEST_F(SimTest, TheBotFindsTheMovesAWalkFromEveryCellByNamesFinds) {
+    int boards = 0, hits = 0, bombs = 0;
+    for (const auto& [folder, mode] : {std::pair{"v2", UiMode::Tests}, std::pair{"v", UiMode::Dev}}) {
+        const auto levels = ShippedLevels(folder);
+        ASSERT_FALSE(levels.empty());
+        for (size_t i = 0; i < levels.size(); i += 3) {
+            ReplayOptions r;
+            r.LevelFile = levels[i];
+            r.Mode = mode;
+            r.Seed = 7;
+            ReplaySession s(r, AppOptions{});
+            s.Start(s.ReadLevel(levels[i]), LevelNumberOfFile(levels[i]));
+            ASSERT_TRUE(s.Settle(300)) << levels[i];
+            SimBot bot(SimPolicy::Smart, 7);
+            for (int turn = 0; turn < 6 && s.End().empty(); ++turn) {
+                const std::string marks = VisitMarks(s);
+                const std::vector<SimMove> expected = MovesByName(s.Controller());
+                ASSERT_EQ(VisitMarks(s), marks);
+                const std::vector<SimMove> moves = SimBot::FindMoves(s.Controller());
+                EXPECT_EQ(MovesText(moves), MovesText(expected)) << levels[i] << " turn " << turn;
+                EXPECT_EQ(VisitMarks(s), marks) << levels[i] << " turn " << turn;
+                // The tap's own walk from each piece, on a board without marks, takes and marks what
+                // the walk by names takes and marks.
+                std::vector<Chip*> markedBefore;
+                auto clearMarks = [&](std::vector<Chip*>* keep) {
+                    for (auto& row : s.Field().GetMatrix()->List)
+                        for (auto& cell : row.List)
+                            if (cell.Value && cell.Value->Visited) {
+                                if (keep) keep->push_back(cell.Value);
+                                cell.Value->Visited = false;
+                            }
+                };
+                clearMarks(&markedBefore);
+                for (auto& row : s.Field().GetMatrix()->List)
+                    for (auto& cell : row.List) {
+                        if (!cell.Value) continue;
+                        std::vector<ChipCell*> walked, byName;
+                        s.Controller().MathGetAffectedChips(walked, &cell, cell.Value->Meta);
+                        const std::string walkedMarks = VisitMarks(s);
+                        clearMarks(nullptr);
+                        WalkByName(byName, &cell, cell.Value->Meta);
+                        EXPECT_EQ(walked, byName) << levels[i] << " turn " << turn << " from " << cell.x << "," << cell.y;
+                        EXPECT_EQ(walkedMarks, VisitMarks(s)) << levels[i] << " turn " << turn << " from " << cell.x << "," << cell.y;
+                        clearMarks(nullptr);
+                    }
+                for (Chip* chip : markedBefore) chip->Visited = true;
+                ASSERT_EQ(VisitMarks(s), marks);
+                ++boards;
+                for (const SimMove& m : moves) {
+                    hits += !m.Hits.empty();
+                    bombs += m.Bomb;
+                }
+                const auto tap = bot.Choose(s.Controller());
+                if (!tap) break;
+                s.Tap(tap->first, tap->second);
+                ASSERT_TRUE(s.Settle(300)) << levels[i];
+            }
+        }
+    }
+    // Boards enough, with groups that hit blockers and with bombs.
+    EXPECT_GT(boards, 200);
+    EXPECT_GT(hits, 50);
+    EXPECT_GT(bombs, 20);
 }
 
 TEST_F(SimTest, PoliciesChooseTheirMoves) {
