@@ -57,7 +57,7 @@ void LevelData::RemoveSpecialTarget(const SpecialTargetPlayData* entry) {
     if (it != list.end()) list.erase(it);
 }
 
-std::string LevelData::RandomIdFromGenerateList() {
+const std::string& LevelData::RandomIdFromGenerateList() {
     static const std::vector<GenerateChance> none;
     return GenerateChance::Pick(GenerateList ? *GenerateList : none, _random->Value());
 }

@@ -87,7 +87,8 @@ public:
     SpecialTargetPlayData* UpdateSpecialTargets(const ChipMeta& meta);
     void RemoveSpecialTarget(const SpecialTargetPlayData* entry);
 
-    std::string RandomIdFromGenerateList();
+    // An entry of the generation list, drawn by its chances; valid while the list is unchanged.
+    const std::string& RandomIdFromGenerateList();
 
     void UpdateJellyCount(int n);
     // Jelly targets start at the number of "jelly" positions of the board, whatever the file says.

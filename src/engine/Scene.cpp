@@ -80,6 +80,9 @@ Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
 }
 
 Vec3 GameObject::ParentToLocal(Vec3 inParent) const {
+    // Most objects are neither turned nor scaled: no turn and a division by 1 give back the offset
+    // itself, bit for bit.
+    if (LocalRotation == 0 && LocalScale.x == 1 && LocalScale.y == 1 && LocalScale.z == 1) return inParent - LocalPosition;
     Vec3 r = RotateZ(inParent - LocalPosition, -LocalRotation);
     return {LocalScale.x != 0 ? r.x / LocalScale.x : 0, LocalScale.y != 0 ? r.y / LocalScale.y : 0,
             LocalScale.z != 0 ? r.z / LocalScale.z : 0};

@@ -81,10 +81,15 @@ void Chip::Init(const ChipMeta& meta, ChipCell* cell, eng::GameObject* chipsCont
 
 void Chip::CreateView(eng::GameObject* chipsContainer) {
     _engine = &chipsContainer->GetEngine();
+    const ViewTemplate* from = &Origin;
     if (!Meta->Prefab.empty()) Origin = ChipsMap::GetPrefab(Meta->Prefab);
     else if (Meta->Mega && !Meta->Mega->prefab.empty()) Origin = ChipsMap::GetPrefab(Meta->Mega->prefab);
-    else Origin = ChipsMap::PlainView();
-    eng::GameObject* view = ChipsMap::Create(Origin, chipsContainer);
+    else {
+        // The map's own plain view: the map knows it without comparing names.
+        from = &ChipsMap::PlainView();
+        Origin = *from;
+    }
+    eng::GameObject* view = ChipsMap::Create(*from, chipsContainer);
     ChipPrefab* prefab = view->AddComponent<ChipPrefab>();
     prefab->Chip = weak_from_this();
     Instance = prefab;
@@ -203,7 +208,7 @@ void Chip::Finish(eng::GameObject* fxContainer, const std::function<void(bool)>&
     if (cbReady) cbReady(true);
 }
 
-bool Chip::PROCESS_VISIT(const VisitRequest& visit) {
+bool Chip::PROCESS_VISIT(VisitRequest visit) {
     LevelData& levelData = *visit.Level;
     const std::function<void(bool)>& cbReady = visit.CbReady;
     const std::string color = GetOriginColor(visit.OriginMeta, levelData);
@@ -230,14 +235,16 @@ bool Chip::PROCESS_VISIT(const VisitRequest& visit) {
     return true;
 }
 
-void Chip::LeaveBoard(const VisitRequest& visit, const std::string& color) {
+void Chip::LeaveBoard(VisitRequest& visit, const std::string& color) {
     ChipPtr self = shared_from_this();
-    auto finish = [self, fxContainer = visit.FxContainer, cbReady = visit.CbReady] { self->Finish(fxContainer, cbReady); };
+    // The finish is the visit's one caller of CbReady from here on; where it is handed on for the
+    // last time, it moves rather than being copied.
+    auto finish = [self, fxContainer = visit.FxContainer, cbReady = std::move(visit.CbReady)] { self->Finish(fxContainer, cbReady); };
     if (GameMode::IsTests() && visit.IsBombExplosion) {
         if (Meta->IsBomb()) return finish();
         AnimateVisit_AnimateFly_And_UpdateTarget(*visit.Level, visit.AnimateForAddBomb, *visit.Score, 0, color, visit.FxContainer);
         if (IsSelfFlying) return finish();
-        BurstAway(visit, finish);
+        BurstAway(visit, std::move(finish));
         return;
     }
 
@@ -249,7 +256,7 @@ void Chip::LeaveBoard(const VisitRequest& visit, const std::string& color) {
         const int order = r ? r->SortingOrder : 0;
         if (r) r->SortingOrder = 100;
         eng::Handle<eng::SpriteRenderer> hr(r);
-        Engine().Tweens().Move(view, visit.FlyToPos, 0.5f).SetEase(eng::Ease::InBack).OnComplete([hr, order, finish] {
+        Engine().Tweens().Move(view, visit.FlyToPos, 0.5f).SetEase(eng::Ease::InBack).OnComplete([hr, order, finish = std::move(finish)] {
             if (hr) hr->SortingOrder = order;
             finish();
         });
@@ -267,13 +274,13 @@ void Chip::LeaveBoard(const VisitRequest& visit, const std::string& color) {
         }
         return;
     }
-    if (Meta->DestroyByDelay > 0) return After(Meta->DestroyByDelay, finish);
+    if (Meta->DestroyByDelay > 0) return After(Meta->DestroyByDelay, std::move(finish));
     if (!Meta->OnVisitFxSelf) AnimateDropFx(visit.FxContainer);
     if (view) view->LocalScale = {0, 0, 0};
-    After(TestTool::Current().DestroyDelay, finish);
+    After(TestTool::Current().DestroyDelay, std::move(finish));
 }
 
-void Chip::BurstAway(const VisitRequest& visit, const std::function<void()>& finish) {
+void Chip::BurstAway(const VisitRequest& visit, std::function<void()> finish) {
     if (eng::GameObject* view = Transform()) {
         const FxMap* map = FxMap::Instance();
         eng::GameObject* burst = map ? FxMap::Show(map->ChipExplosion, view->Position(), OnTheBoard(visit.FxContainer)) : nullptr;
@@ -287,7 +294,7 @@ void Chip::BurstAway(const VisitRequest& visit, const std::function<void()>& fin
         }
         view->LocalScale = {0, 0, 0};
     }
-    After(0.3f, finish);
+    After(0.3f, std::move(finish));
 }
 
 bool Chip::AnimateVisit_AnimateFly_And_UpdateTarget(LevelData& levelData, bool ignoreAnimation, ScoreController& scoreController,

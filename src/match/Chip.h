@@ -95,7 +95,7 @@ public:
 
     // Hits the piece and plays what follows; false when the hit does not take. The request's
     // CbReady is called exactly once, at once or when the removal ends.
-    bool PROCESS_VISIT(const VisitRequest& visit);
+    bool PROCESS_VISIT(VisitRequest visit);
     // Counts the piece toward the targets and sends what flies to the counters; true when
     // something started flying.
     bool AnimateVisit_AnimateFly_And_UpdateTarget(LevelData& levelData, bool ignoreAnimation, ScoreController& scoreController,
@@ -151,10 +151,11 @@ protected:
     // Runs fn after `seconds` on the view (stopped with it); at once without a view.
     void After(float seconds, std::function<void()> fn);
     // The last hit of a visit: the piece leaves the board, its finish arranged as its kind wants.
-    void LeaveBoard(const VisitRequest& visit, const std::string& color);
+    // The visit's CbReady moves into that finish.
+    void LeaveBoard(VisitRequest& visit, const std::string& color);
     // The same within a simple bomb's blast in the second-generation presentation: the piece
     // bursts into particles turned away from the blast's centre.
-    void BurstAway(const VisitRequest& visit, const std::function<void()>& finish);
+    void BurstAway(const VisitRequest& visit, std::function<void()> finish);
 
 private:
     friend class ChipsField;

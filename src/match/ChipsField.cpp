@@ -9,12 +9,51 @@
 #include "engine/ClipBox.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
+#include "engine/SmallBlocks.h"
 #include "match/GameplayComponent.h"
 #include "match/LinkedChip.h"
 #include "match/MegaChip.h"
 #include "match/MonkeyPath.h"
 
 namespace m2 {
+namespace {
+
+// A piece and its shared count in one block of the thread's small blocks: a turn makes and frees
+// pieces by the dozen, and a refill makes one for every emptied cell.
+template <class T>
+struct PieceAllocator {
+    using value_type = T;
+    PieceAllocator() = default;
+    template <class U>
+    PieceAllocator(const PieceAllocator<U>&) {}  // NOLINT: rebound by allocate_shared
+    T* allocate(std::size_t n) { return static_cast<T*>(eng::SmallBlocks::Allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { eng::SmallBlocks::Free(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const PieceAllocator<U>&) const {
+        return true;
+    }
+};
+
+template <class T>
+ChipPtr MakePiece() {
+    return std::allocate_shared<T>(PieceAllocator<T>{});
+}
+
+// A matrix of the given size with every cell as a new one has it: the one kept from the last
+// board when it has that size, else a new one.
+std::unique_ptr<ChipMatrix> TakeMatrix(std::unique_ptr<ChipMatrix>& kept, int w, int h) {
+    std::unique_ptr<ChipMatrix> m = std::move(kept);
+    if (!m || m->w != w || m->h != h) return std::make_unique<ChipMatrix>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            ChipCell& cell = m->List[y].List[x];
+            cell = ChipCell{};
+            m->InitNeighbours(cell, x, y);
+        }
+    return m;
+}
+
+}  // namespace
 
 // Frees destroyed pieces once per frame, after every frame task and tween of the frame ran: a
 // piece destroyed in the middle of a step stays valid until that step is over.
@@ -60,11 +99,11 @@ void ChipsField::FillByData(std::shared_ptr<m2::LevelData> levelData) {
     DestroyPieces();
     LevelData = std::move(levelData);
     const LayerMatrix& field = *LevelData->Field;
-    _viewDataMatrix = std::make_unique<ChipMatrix>(field.W, field.H);
+    _viewDataMatrix = TakeMatrix(_keptChipMatrix, field.W, field.H);
     field.ForEach([this](const std::optional<std::string>& id, int x, int y) {
         if (id) CreateChip(Config->GetChipMeta(*id), x, y);
     });
-    _bubbleMatrix = std::make_unique<ChipMatrix>(field.W, field.H);
+    _bubbleMatrix = TakeMatrix(_keptBubbleMatrix, field.W, field.H);
     if (const LayerMatrix* bubbles = LevelData->Bubbles.get())
         // Walked over the chip layer's size: a smaller bubble matrix is an error of the level.
         for (int y = 0; y < field.H; ++y)
@@ -137,9 +176,9 @@ ChipCell* ChipsField::SetNewChip(ChipCell* cell, const ChipMeta& meta) { return 
 
 ChipCell* ChipsField::CreateChipImpl(const ChipMeta& meta, ChipCell* cell, bool) {
     ChipPtr chip;
-    if (meta.Mega) chip = std::make_shared<MegaChip>();
-    else if (meta.Linked) chip = std::make_shared<LinkedChip>();
-    else chip = std::make_shared<Chip>();
+    if (meta.Mega) chip = MakePiece<MegaChip>();
+    else if (meta.Linked) chip = MakePiece<LinkedChip>();
+    else chip = MakePiece<Chip>();
     chip->_field = this;
     chip->_liveIndex = _live.size();
     _live.push_back(chip);
@@ -248,8 +287,10 @@ void ChipsField::DestroyPieces() {
         if (!_live.empty() && _live.back() == last) _live.pop_back();
     }
     for (auto& chip : _dead) chip->Cell = nullptr;
-    _viewDataMatrix.reset();
-    _bubbleMatrix.reset();
+    // The board has no layers until the next fill; that fill takes the matrices back when its
+    // board has their size.
+    _keptChipMatrix = std::move(_viewDataMatrix);
+    _keptBubbleMatrix = std::move(_bubbleMatrix);
     for (eng::GameObject* container : {LianContainer(), _fxContainer.Get()})
         if (container)
             for (eng::GameObject* child : std::vector<eng::GameObject*>(container->Children())) child->Destroy();

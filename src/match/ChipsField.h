@@ -102,6 +102,8 @@ private:
     Bg _bg;
     std::unique_ptr<ChipMatrix> _viewDataMatrix;
     std::unique_ptr<ChipMatrix> _bubbleMatrix;
+    // The last board's layers, emptied, for the next fill of the same size.
+    std::unique_ptr<ChipMatrix> _keptChipMatrix, _keptBubbleMatrix;
     std::vector<ChipPtr> _live;
     std::vector<ChipPtr> _dead;
     std::vector<ChipPtr> _deadSpare;  // the room of the last purge, for the next

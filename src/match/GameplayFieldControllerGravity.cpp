@@ -92,7 +92,7 @@ void GameplayFieldController::TweenMoveDown(ChipCell* to, float distance, float 
 }
 
 void GameplayFieldController::GenerateChip(ChipCell* cell) {
-    const std::string id = LevelData->RandomIdFromGenerateList();
+    const std::string& id = LevelData->RandomIdFromGenerateList();
     Field->SetNewChip(cell, Config->GetChipMeta(id));
     Chip* chip = cell->Value;
     if (eng::GameObject* view = chip->Transform()) view->LocalScale = eng::Vec3::One();

@@ -50,8 +50,8 @@ ChipsMap* ChipsMap::Instance() { return Thread::Instance(); }
 void ChipsMap::Reset() { Thread::Reset(); }
 const std::map<std::string, ViewTemplate>& ChipsMap::Map() { return ThisThread().map; }
 ChipPool* ChipsMap::Pool() { return ThisThread().pool.get(); }
-ViewTemplate ChipsMap::PlainView() { return ThisThread().plain; }
-ViewTemplate ChipsMap::BlockView() { return ThisThread().block; }
+const ViewTemplate& ChipsMap::PlainView() { return ThisThread().plain; }
+const ViewTemplate& ChipsMap::BlockView() { return ThisThread().block; }
 
 ViewTemplate ChipsMap::Get(const std::string& id) { return SafeGet(ThisThread().map, id); }
 
@@ -66,7 +66,9 @@ eng::GameObject* ChipsMap::Create(const std::string& id, eng::GameObject* parent
 }
 
 eng::GameObject* ChipsMap::Create(const ViewTemplate& view, eng::GameObject* parent) {
-    if (!view.IsNull() && view == ThisThread().plain && ThisThread().pool) return ThisThread().pool->GetObject(parent);
+    State& st = ThisThread();
+    // Most pieces ask for the plain view itself (PlainView), which needs no compare of names.
+    if (!view.IsNull() && (&view == &st.plain || view == st.plain) && st.pool) return st.pool->GetObject(parent);
     eng::GameObject* obj = view.Instantiate(EngineFor(parent, ThisThread().engine), parent);
     if (!obj) throw eng::Error("Chips Map : prefab is null");
     return obj;

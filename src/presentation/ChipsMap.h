@@ -50,8 +50,8 @@ public:
     // At a world position; null instead of raising when the template is missing.
     static eng::GameObject* CreateSilent(const ViewTemplate& view, eng::Vec3 position, eng::GameObject* parent);
 
-    static ViewTemplate PlainView();
-    static ViewTemplate BlockView();
+    static const ViewTemplate& PlainView();
+    static const ViewTemplate& BlockView();
 };
 
 }  // namespace m2

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <sstream>
 
 #include "MatchFixture.h"
 #include "TestFiles.h"
@@ -160,6 +161,81 @@ TEST_F(ChipsFieldTest, RefillReplacesTheBoardAndFreesThePieces) {
     Step();
     EXPECT_TRUE(old.expired());
     EXPECT_EQ(gameplay->Chips->Children().size(), 1u);
+}
+
+// The next fill of a board of the same size takes the last board's cell matrices back: every
+// cell of both layers is then as a new board's (its links, its place, no piece left from the last
+// board), and the board has no layers at all between a teardown and the next fill.
+TEST_F(ChipsFieldTest, ARefillOfTheSameSizeGivesCellsAsANewBoardHasThem) {
+    auto expectFresh = [&](const std::vector<std::string>& rows, const char* what) {
+        SCOPED_TRACE(what);
+        const int w = field.Width(), h = field.Height();
+        ChipMatrix fresh(w, h);
+        const eng::Vec3 origin = field.ChipsContainer()->Position();
+        for (ChipMatrix* layer : {field.GetMatrix(), field.GetBubbleMatrix()}) {
+            ASSERT_NE(layer, nullptr);
+            ASSERT_EQ(layer->w, w);
+            ASSERT_EQ(layer->h, h);
+            // A link as an offset into its own matrix, to compare with the new matrix's.
+            auto at = [](const ChipMatrix& m, const ChipCell* c) -> std::ptrdiff_t {
+                if (!c) return -1;
+                for (int y = 0; y < m.h; ++y)
+                    for (int x = 0; x < m.w; ++x)
+                        if (&m.List[y].List[x] == c) return y * m.w + x;
+                return -2;
+            };
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const ChipCell& c = layer->GetItem(x, y);
+                    const ChipCell& f = fresh.GetItem(x, y);
+                    EXPECT_EQ(c.x, x);
+                    EXPECT_EQ(c.y, y);
+                    EXPECT_EQ(at(*layer, c.Left), at(fresh, f.Left)) << x << " " << y;
+                    EXPECT_EQ(at(*layer, c.Right), at(fresh, f.Right)) << x << " " << y;
+                    EXPECT_EQ(at(*layer, c.Top), at(fresh, f.Top)) << x << " " << y;
+                    EXPECT_EQ(at(*layer, c.Bottom), at(fresh, f.Bottom)) << x << " " << y;
+                    EXPECT_EQ(c.ChipCell, field.GetCell(x, y));
+                    EXPECT_EQ(c.BubbleCell, field.GetBubble(x, y));
+                    EXPECT_EQ(c.Position, (eng::Vec3{static_cast<float>(x), static_cast<float>(-y), 0} + origin));
+                }
+        }
+        // A piece where the level has one, nothing elsewhere; the bubble layer is empty.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::istringstream row(rows[static_cast<size_t>(y)]);
+                std::string id;
+                for (int i = 0; i <= x; ++i) row >> id;
+                const Chip* piece = field.GetCell(x, y)->Value;
+                if (id == ".") {
+                    EXPECT_EQ(piece, nullptr) << x << " " << y;
+                } else {
+                    ASSERT_NE(piece, nullptr) << x << " " << y;
+                    EXPECT_EQ(piece->Meta->Id, id) << x << " " << y;
+                }
+                EXPECT_EQ(field.GetBubble(x, y)->Value, nullptr) << x << " " << y;
+            }
+    };
+    Load(LevelSpec{.Field = {"melon . red", ". . blue", "green red red"}, .Bubbles = {". . .", ". . bubble", "bubble . ."}});
+    const ChipMatrix* chips = field.GetMatrix();
+    // A cell left pointing at a piece the last board no longer has in it must not carry over.
+    field.GetCell(2, 2)->Value = field.GetCell(0, 2)->Value;
+
+    const std::vector<std::string> next = {". . .", "red . blue", "green . ."};
+    Load(LevelSpec{.Field = next});
+    EXPECT_EQ(field.GetMatrix(), chips);
+    expectFresh(next, "the same size again");
+
+    const std::vector<std::string> wide = {". red . blue", "green . . red"};
+    Load(LevelSpec{.Field = wide});
+    expectFresh(wide, "another size");
+
+    field.DestroyChips();
+    EXPECT_EQ(field.GetMatrix(), nullptr);
+    EXPECT_EQ(field.GetBubbleMatrix(), nullptr);
+    EXPECT_EQ(field.Width(), 0);
+    EXPECT_EQ(ErrorOf([&] { field.HasChip(0, 0); }), "HasChip: the board has no chip layer");
+    Load(LevelSpec{.Field = wide});
+    expectFresh(wide, "after a teardown");
 }
 
 TEST_F(ChipsFieldTest, FillErrorsNameWhatIsWrong) {
