@@ -190,7 +190,24 @@ void Chip::SetSprite(const std::string& name) {
     if (r && r->SpriteName != name) templates::SetSpriteByName(*r, name);
 }
 
-void Chip::After(float seconds, std::function<void()> fn) {
+namespace {
+
+// eng::DelayCall's wait, with the call kept in the task's frame as it was given rather than in a
+// std::function of its own: a removal's finish is too big for a std::function's own room.
+template <class F>
+eng::Task CallAfter(double seconds, F fn) {
+    co_await eng::Wait(seconds);
+    if constexpr (std::is_constructible_v<bool, F&>) {
+        if (fn) fn();
+    } else {
+        fn();
+    }
+}
+
+}  // namespace
+
+template <class F>
+void Chip::After(float seconds, F fn) {
     // Owned by the board's container, not the view: a view destroyed meanwhile must not leave
     // the turn waiting for a removal that never ends.
     eng::GameObject* owner = _field ? _field->ChipsContainer() : nullptr;
@@ -198,7 +215,7 @@ void Chip::After(float seconds, std::function<void()> fn) {
         fn();
         return;
     }
-    eng::DelayCall(owner, seconds, std::move(fn));
+    owner->GetEngine().Tasks().Start(owner, CallAfter(seconds, std::move(fn)));
 }
 
 void Chip::Finish(eng::GameObject* fxContainer, const std::function<void(bool)>& cbReady) {

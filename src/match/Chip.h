@@ -148,8 +148,10 @@ protected:
     void ShowEffect(const AnimateInfo& info, const std::string& color, eng::GameObject* fxContainer, eng::Vec3 at);
     // The removal: the destroy effect, Destroy, then cbReady(true).
     void Finish(eng::GameObject* fxContainer, const std::function<void(bool)>& cbReady);
-    // Runs fn after `seconds` on the view (stopped with it); at once without a view.
-    void After(float seconds, std::function<void()> fn);
+    // Runs fn after `seconds` on the board's container (stopped with it); at once without one.
+    // The call waits in the task's own frame, as it was given.
+    template <class F>
+    void After(float seconds, F fn);
     // The last hit of a visit: the piece leaves the board, its finish arranged as its kind wants.
     // The visit's CbReady moves into that finish.
     void LeaveBoard(VisitRequest& visit, const std::string& color);

@@ -91,9 +91,19 @@ void GameplayFieldController::TweenMoveDown(ChipCell* to, float distance, float 
     if (to && to->Value) to->Value->TweenMoveDown(distance, duration);
 }
 
-void GameplayFieldController::GenerateChip(ChipCell* cell) {
+void GameplayFieldController::GenerateChip(ChipCell* cell) { GenerateChip(cell, nullptr); }
+
+void GameplayFieldController::GenerateChip(ChipCell* cell, RefillMetas* metas) {
     const std::string& id = LevelData->RandomIdFromGenerateList();
-    Field->SetNewChip(cell, Config->GetChipMeta(id));
+    const ChipMeta* meta = nullptr;
+    if (metas)
+        for (const auto& [entry, known] : *metas)
+            if (entry == &id) meta = known;
+    if (!meta) {
+        meta = &Config->GetChipMeta(id);
+        if (metas) metas->emplace_back(&id, meta);
+    }
+    Field->SetNewChip(cell, *meta);
     Chip* chip = cell->Value;
     if (eng::GameObject* view = chip->Transform()) view->LocalScale = eng::Vec3::One();
     if (eng::SpriteRenderer* r = chip->Renderer.Get()) {
@@ -106,6 +116,7 @@ float GameplayFieldController::GenerateNewChipsAndMoveDown() {
     ChipMatrix* m = Field->GetMatrix();
     if (!m) return 0;
     const float duration = TestTool::Current().Duration;
+    _refillMetas.clear();
     _columnStart.assign(m->w, kMinStartHeight);
     for (int x = 0; x < m->w; ++x) {
         float top = kStartGap;
@@ -135,7 +146,7 @@ float GameplayFieldController::GenerateNewChipsAndMoveDown() {
             // Cells below an immovable piece are not refilled.
             const ChipCell* upper = FindFirstUpperCellWithChip(cell);
             if (upper && !upper->Value->CanMove()) continue;
-            GenerateChip(cell);
+            GenerateChip(cell, &_refillMetas);
             if (eng::GameObject* view = cell->Value->Transform()) {
                 view->LocalPosition = {static_cast<float>(x), s, 0};
                 if (chips) {
