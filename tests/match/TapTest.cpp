@@ -35,6 +35,37 @@ TEST_F(TapTest, GroupOfTwoIsRemovedWithOneMoveAndCounted) {
     EXPECT_EQ(controller.ScoreController.Score, 1000);
 }
 
+// A hit piece shrinks away at once and leaves the board on the first frame at or after the
+// tuning's destroy delay from its hit; the turn goes on only then.
+TEST_F(TapTest, AHitPieceLeavesOnTheFrameItsDestroyDelayEnds) {
+    Load(LevelSpec{.Field = {"red red blue", "blue green yellow"}, .Moves = 10});
+    const std::weak_ptr<Chip> piece = Cell(0, 0)->Value->shared_from_this();
+    eng::GameObject* view = piece.lock()->Transform();
+    TapOnly(0, 0);
+    double hit = -1;
+    for (int frame = 0; frame < 600 && hit < 0; ++frame) {
+        Step();
+        if (view->LocalScale == eng::Vec3{0, 0, 0}) hit = E().Time();
+    }
+    ASSERT_GE(hit, 0) << "the piece was never hit";
+    const double delay = TestTool::Current().DestroyDelay;
+    ASSERT_GT(delay, 0);
+    double left = -1, before = hit;
+    for (int frame = 0; frame < 600 && left < 0; ++frame) {
+        ASSERT_FALSE(controller.IsSettled());
+        before = E().Time();
+        Step();
+        auto p = piece.lock();
+        if (!p || p->IsMarkedAsDestroyed()) left = E().Time();
+    }
+    ASSERT_GE(left, 0) << "the piece never left";
+    // Within a rounding of the clock's sums: a delay of whole frames ends on a frame's edge.
+    EXPECT_GE(left - hit, delay - 1e-9);
+    EXPECT_LT(before - hit, delay - 1e-9);
+    Settle();
+    EXPECT_EQ(Moves(), 9);
+}
+
 TEST_F(TapTest, BoxTouchedByASingleChipIsNotHit) {
     Load(LevelSpec{.Field = {"red box", "blue green"}, .Moves = 10});
     Tap(0, 0);
