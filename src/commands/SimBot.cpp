@@ -27,36 +27,56 @@ constexpr double kMakesRocket = 12;
 constexpr double kMakesBomb = 20;
 constexpr double kMakesDisco = 30;
 
-// The visit marks the search finds on the board. Only pieces of the chip layer are looked at by
-// the search, and it clears every mark it makes before it moves on, so leaving them as they were
-// takes clearing the pieces found marked and marking them again at the end.
-class VisitMarks {
+// The marks of one look of the search, kept apart from the pieces' own visit marks, which the
+// next turn's rules read: a piece is seen once the look has tested it, as a tap's walk on a board
+// without marks marks it. A piece covering several cells is known by its anchor.
+class LookMarks {
 public:
-    VisitMarks(ChipMatrix& m, std::vector<Chip*>& storage) : _marks(storage) {
-        _marks.clear();
-        for (auto& row : m.List)
-            for (auto& cell : row.List) {
-                Chip* chip = cell.Value;
-                if (!chip) continue;
-                if (chip->Visited) {
-                    _marks.push_back(chip);
-                    chip->Visited = false;
-                }
-                if (cell.BubbleValue()) _covered = true;
-            }
+    LookMarks(std::vector<uint32_t>& seen, uint32_t& look, const ChipMatrix& m, const Config& config)
+        : _seen(seen), _look(look), _w(m.w), _config(config) {
+        if (_seen.size() != static_cast<size_t>(m.w * m.h)) {
+            _seen.assign(static_cast<size_t>(m.w * m.h), 0);
+            _look = 0;
+        }
     }
-    ~VisitMarks() {
-        for (Chip* chip : _marks) chip->Visited = true;
-    }
-    VisitMarks(const VisitMarks&) = delete;
-    VisitMarks& operator=(const VisitMarks&) = delete;
 
-    // Whether any cell of the board has a cover: without one no piece is locked.
-    bool Covered() const { return _covered; }
+    // A new look: nothing seen yet.
+    void Next() {
+        if (++_look != 0) return;
+        std::fill(_seen.begin(), _seen.end(), 0);
+        _look = 1;
+    }
+
+    bool Seen(const ChipCell& cell, const Chip& chip) const { return _seen[Index(cell, chip)] == _look; }
+    void See(const ChipCell& cell, const Chip& chip) { _seen[Index(cell, chip)] = _look; }
+    // A pass's test, which marks the piece seen unless it takes many visits.
+    bool Test(const ChipCell& cell, Chip& chip, const ChipMeta* originMeta) {
+        if (!chip.Meta->Multyvisit) See(cell, chip);
+        return chip.TestAffect(originMeta, _config, true);
+    }
+
+    // The bombs a tap on this one sets off with it, as the tap gathers them: those touching it,
+    // above, left, below and right, and on from each.
+    void GatherBombs(std::vector<ChipCell*>& out, ChipCell* cell) {
+        if (!cell || !cell->Value || Seen(*cell, *cell->Value) || !cell->Value->Meta->IsBomb() || cell->HasBubbleLocker()) return;
+        See(*cell, *cell->Value);
+        out.push_back(cell);
+        GatherBombs(out, cell->Top);
+        GatherBombs(out, cell->Left);
+        GatherBombs(out, cell->Bottom);
+        GatherBombs(out, cell->Right);
+    }
 
 private:
-    std::vector<Chip*>& _marks;
-    bool _covered = false;
+    size_t Index(const ChipCell& cell, const Chip& chip) const {
+        const ChipCell* at = chip.Cell ? chip.Cell : &cell;
+        return static_cast<size_t>(at->y * _w + at->x);
+    }
+
+    std::vector<uint32_t>& _seen;
+    uint32_t& _look;
+    int _w;
+    const Config& _config;
 };
 
 // The board as the smart and greedy bots weigh it.
@@ -359,15 +379,17 @@ private:
 // spared: on a board of four colours about a third of the pieces stand alone.
 bool CanCountBeside(const ChipCell& cell) {
     const ChipMeta& origin = *cell.Value->Meta;
-    for (const ChipCell* n : {cell.Top, cell.Left, cell.Bottom, cell.Right}) {
+    auto counts = [&origin](const ChipCell* n) {
         const Chip* other = n ? n->Value : nullptr;
-        if (!other || !other->Meta->DropDirectly) continue;
+        if (!other) return false;
         const ChipMeta& meta = *other->Meta;
-        const bool otherColour = meta.IsChip() && &meta != &origin && meta.MustMatchSubType && !meta.ChangeColor &&
-                                 !other->MultyColor && !meta.SameSubtype(origin);
-        if (!otherColour) return true;
-    }
-    return false;
+        if (&meta == &origin) return true;
+        if (!meta.DropDirectly) return false;
+        const bool otherColour = meta.IsChip() && meta.MustMatchSubType && !meta.ChangeColor && !other->MultyColor &&
+                                 !meta.SameSubtype(origin);
+        return !otherColour;
+    };
+    return counts(cell.Top) || counts(cell.Left) || counts(cell.Bottom) || counts(cell.Right);
 }
 
 }  // namespace
@@ -399,14 +421,7 @@ size_t SimBot::Search(GameplayFieldController& controller) {
     ChipsField* field = controller.Field;
     ChipMatrix* m = field ? field->GetMatrix() : nullptr;
     if (!m) return count;
-    // The search starts from a board without marks; after each look it clears only what that look
-    // marked, which keeps the search of a whole board cheap.
-    VisitMarks marks(*m, _marks);
-    const bool covered = marks.Covered();
-    auto clearAround = [](ChipCell* c) {
-        for (ChipCell* n : {c, c->Top, c->Left, c->Bottom, c->Right})
-            if (n && n->Value) n->Value->Visited = false;
-    };
+    LookMarks looks(_seen, _look, *m, *controller.Config);
     // The moves are kept from search to search: their lists keep their room.
     auto next = [this, &count]() -> SimMove& {
         if (count == _moves.size()) _moves.emplace_back();
@@ -427,12 +442,12 @@ size_t SimBot::Search(GameplayFieldController& controller) {
             Chip* chip = cell->Value;
             // The same refusals as the tap itself.
             if (!chip || chip->Cell != cell || chip->Meta->IsHole() || !chip->Meta->DropDirectly ||
-                (covered && GameplayFieldController::IsChipLockedByBubble(cell)))
+                GameplayFieldController::IsChipLockedByBubble(cell))
                 continue;
             if (chip->Meta->IsBomb()) {
                 found.clear();
-                controller.AddConnectedBombs(found, cell);
-                for (ChipCell* c : found) clearAround(c);
+                looks.Next();
+                looks.GatherBombs(found, cell);
                 const AffectedBombsInfo info = AffectedBombsInfo::GetInfo(found);
                 SimMove& move = next();
                 move.Bomb = true;
@@ -455,21 +470,17 @@ size_t SimBot::Search(GameplayFieldController& controller) {
             const ChipMeta* kind = chip->Meta;
             // The tap's own walk, in its order: what it takes of the tapped kind are the group's
             // members, the rest are the blockers it hits.
-            auto taken = [&](ChipCell* c) {
-                const Chip* piece = c->Value;
-                if (piece->Meta->DropDirectly) ++size;
-                if (piece->IsSameMeta(kind)) {
+            auto taken = [&](ChipCell* c, bool sameKind) {
+                if (c->Value->Meta->DropDirectly) ++size;
+                if (sameKind) {
                     _inGroup[c->y * m->w + c->x] = 1;
                     move.Cells.emplace_back(c->x, c->y);
                 } else {
                     move.Hits.emplace_back(c->x, c->y);
                 }
             };
-            // Every mark the look makes is taken off again before the next.
-            _looked.clear();
-            auto marked = [this](Chip* piece) { _looked.push_back(piece); };
-            GameplayFieldController::WalkGroup(cell, kind, *controller.Config, taken, marked);
-            for (Chip* piece : _looked) piece->Visited = false;
+            looks.Next();
+            GameplayFieldController::WalkGroup(cell, kind, _walk, looks, taken);
             _inGroup[y * m->w + x] = 1;
             if (size <= 1) continue;
             move.Size = size;

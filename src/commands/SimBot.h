@@ -48,8 +48,9 @@ struct SimBotScratch {
     std::vector<std::pair<const ChipMeta*, bool>> Needed;
 };
 
-// The bot of one play. It reads the board and never changes it: what it looks at during its
-// search (the pieces' visit marks) is put back as it was, so a play of its taps replays exactly.
+// The bot of one play. It reads the board and never changes it: its search keeps its own marks
+// of what it has looked at, apart from the pieces' visit marks, which the next turn's rules read,
+// so a play of its taps replays exactly.
 // Its own choices draw from its own generator, never from the game's.
 class SimBot {
 public:
@@ -74,12 +75,13 @@ private:
     eng::Random _random;
     // Kept from turn to turn so that a search allocates nothing once they have grown.
     std::vector<SimMove> _moves;
-    // The pieces that were marked visited before the search: the only marks it must put back.
-    std::vector<Chip*> _marks;
+    // The marks of the search's looks: a cell holds the number of the last look that saw its piece.
+    std::vector<uint32_t> _seen;
+    uint32_t _look = 0;
     std::vector<char> _inGroup;
     std::vector<Cell<Chip>*> _found;
-    // The pieces one look has marked visited.
-    std::vector<Chip*> _looked;
+    // The room of a look's walk.
+    std::vector<Cell<Chip>*> _walk;
     std::vector<size_t> _best;
     SimBotScratch _scratch;
 };

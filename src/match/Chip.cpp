@@ -177,14 +177,6 @@ void Chip::TurnInto(const ChipMeta* originMeta, const Config& config, LevelData&
 bool Chip::CanUpdateTarget(int matchCountLeft) const { return matchCountLeft <= 0 || Meta->OnVisitDrop; }
 bool Chip::CanDrop() const { return MatchCountLeft <= 0 && !Meta->OnDropTurnInto; }
 
-bool Chip::CanMove() const {
-    // Holes keep their cell for good, and a piece covering several cells would be torn apart by
-    // the cell-by-cell fall.
-    if (Meta->Unmovable || Meta->IsBig() || Meta->IsHole()) return false;
-    const Chip* bubble = Cell ? Cell->BubbleValue() : nullptr;
-    return !(bubble && bubble->Meta->BubbleMoveLocker);
-}
-
 void Chip::SetSprite(const std::string& name) {
     eng::SpriteRenderer* r = Renderer.Get();
     if (r && r->SpriteName != name) templates::SetSpriteByName(*r, name);

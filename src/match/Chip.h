@@ -190,6 +190,14 @@ inline bool Chip::PassColor(const ChipMeta& origin) const {
     return Meta == &origin || Meta->SameSubtype(origin);
 }
 
+inline bool Chip::CanMove() const {
+    // Holes keep their cell for good, and a piece covering several cells would be torn apart by
+    // the cell-by-cell fall.
+    if (Meta->Unmovable || Meta->IsBig() || Meta->IsHole()) return false;
+    const Chip* bubble = Cell ? Cell->BubbleValue() : nullptr;
+    return !(bubble && bubble->Meta->BubbleMoveLocker);
+}
+
 inline bool Chip::IsSameMeta(const ChipMeta* originMeta) const {
     if (!originMeta || !Meta->DropDirectly) return false;
     // Pieces of one kind share their catalogue entry: most comparisons end here.

@@ -147,9 +147,9 @@ eng::Task GameplayFieldController::OnChipClick(int x, int y, ChipPtr selected) {
 }
 
 void GameplayFieldController::MathGetAffectedChips(std::vector<ChipCell*>& result, ChipCell* cell, const ChipMeta* originMeta) {
-    auto taken = [&result](ChipCell* c) { result.push_back(c); };
-    auto marked = [](Chip*) {};
-    WalkGroup(cell, originMeta, *Config, taken, marked);
+    auto taken = [&result](ChipCell* c, bool) { result.push_back(c); };
+    MarkedVisits visits{*Config};
+    WalkGroup(cell, originMeta, _walk, visits, taken);
 }
 
 eng::Task GameplayFieldController::ProcessVisitAllOnChipClick(std::shared_ptr<AffectInfos> infos, eng::Vec3 center,

@@ -98,12 +98,20 @@ public:
     eng::Task ProcessMouseDown(int x, int y);
     eng::Task OnChipClick(int x, int y, ChipPtr selected);
     void MathGetAffectedChips(std::vector<ChipCell*>& result, ChipCell* cell, const ChipMeta* originMeta);
-    // The walk of a tap's group from cell. Each piece it reaches is tested once (TestAffect marks
-    // it visited: marked(chip) is told of every piece it marks); one that a pass of originMeta
-    // affects and no cover locks is taken (taken(cell)); the walk spreads from a taken piece of
-    // the tapped kind to the cells above, left of, below and right of it, in that order.
-    template <class Taken, class Marked>
-    static void WalkGroup(ChipCell* cell, const ChipMeta* originMeta, const m2::Config& config, Taken& taken, Marked& marked);
+    // The walk of a tap's group from cell. Each piece it reaches that `visits` has not seen
+    // (visits.Seen(cell, chip)) is tested (visits.Test(cell, chip, originMeta): TestAffect, which
+    // marks it seen unless it takes many visits); one that a pass of originMeta affects and no
+    // cover locks is taken (taken(cell, whether it is of the tapped kind)); the walk spreads from
+    // a taken piece of the tapped kind to the cells above, left of, below and right of it, each
+    // walked to its end before the next. `stack` is the walk's room.
+    template <class Visits, class Taken>
+    static void WalkGroup(ChipCell* cell, const ChipMeta* originMeta, std::vector<ChipCell*>& stack, Visits& visits, Taken& taken);
+    // The visits of a tap's walk as the pieces' own marks keep them.
+    struct MarkedVisits {
+        const m2::Config& Config;
+        static bool Seen(const ChipCell&, const Chip& chip) { return chip.Visited; }
+        bool Test(const ChipCell&, Chip& chip, const ChipMeta* originMeta) const { return chip.TestAffect(originMeta, Config); }
+    };
     eng::Task ProcessVisitAllOnChipClick(std::shared_ptr<AffectInfos> infos, eng::Vec3 center, bool animateForAddBomb);
     // One piece of the group: all of it happens at once, in the tap's frame.
     void ProcessVisitOnChipClick(const ChipPtr& chip, eng::Vec3 center, const ChipMeta* originMeta, bool animateForAddBomb,
@@ -279,25 +287,33 @@ private:
     // looked up once (the list stays put for the whole refill).
     using RefillMetas = std::vector<std::pair<const std::string*, const ChipMeta*>>;
     void GenerateChip(ChipCell* cell, RefillMetas* metas);
-    RefillMetas _refillMetas;  // refill scratch, kept between turns
+    RefillMetas _refillMetas;      // refill scratch, kept between turns
+    std::vector<ChipCell*> _walk;  // the group walk's room, kept between taps
 };
 
-template <class Taken, class Marked>
-void GameplayFieldController::WalkGroup(ChipCell* cell, const ChipMeta* originMeta, const m2::Config& config, Taken& taken,
-                                        Marked& marked) {
-    while (cell) {
-        Chip* chip = cell->Value;
-        if (!chip || chip->Visited || chip->IsMarkedAsDestroyed()) return;
-        const bool affected = chip->TestAffect(originMeta, config);
-        if (chip->Visited) marked(chip);
-        if (!affected || IsChipLockedByBubble(cell)) return;
-        taken(cell);
-        // A blocker next to the group is hit, but the group does not spread through it.
-        if (!chip->IsSameMeta(originMeta)) return;
-        WalkGroup(cell->Top, originMeta, config, taken, marked);
-        WalkGroup(cell->Left, originMeta, config, taken, marked);
-        WalkGroup(cell->Bottom, originMeta, config, taken, marked);
-        cell = cell->Right;
+template <class Visits, class Taken>
+void GameplayFieldController::WalkGroup(ChipCell* cell, const ChipMeta* originMeta, std::vector<ChipCell*>& stack,
+                                        Visits& visits, Taken& taken) {
+    // The cell above is walked next; the others wait on the stack, the cell left on top.
+    stack.clear();
+    for (;;) {
+        if (Chip* chip = cell ? cell->Value : nullptr; chip && !visits.Seen(*cell, *chip) && !chip->IsMarkedAsDestroyed()) {
+            if (visits.Test(*cell, *chip, originMeta) && !IsChipLockedByBubble(cell)) {
+                // A blocker next to the group is hit, but the group does not spread through it.
+                const bool sameKind = chip->IsSameMeta(originMeta);
+                taken(cell, sameKind);
+                if (sameKind) {
+                    if (cell->Right) stack.push_back(cell->Right);
+                    if (cell->Bottom) stack.push_back(cell->Bottom);
+                    if (cell->Left) stack.push_back(cell->Left);
+                    cell = cell->Top;
+                    continue;
+                }
+            }
+        }
+        if (stack.empty()) return;
+        cell = stack.back();
+        stack.pop_back();
     }
 }
 

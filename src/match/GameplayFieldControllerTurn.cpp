@@ -138,19 +138,19 @@ void GameplayFieldController::Shuffle(std::vector<ChipPtr>& list) {
 void GameplayFieldController::UpdateChipIcons() {
     ChipMatrix* m = Field->GetMatrix();
     if (!m) return;
-    for (auto& row : m->List)
-        for (auto& c : row.List)
-            if (c.Value) c.Value->Visited = false;
     // The hints are looks: a board nobody sees names no sprite, and keeps only the marks the
     // groups' walk leaves. It marks every piece of a colour, each in some group, but for those a
-    // cover locks: those are never walked into.
+    // cover locks: those are never walked into; every other piece is left unmarked.
     const eng::GameObject* root = _root.Get();
     if (root && !root->GetEngine().ShowsLooks()) {
         for (auto& row : m->List)
             for (auto& cell : row.List)
-                if (cell.IsChip()) cell.Value->Visited = !IsChipLockedByBubble(&cell);
+                if (cell.Value) cell.Value->Visited = cell.IsChip() && !IsChipLockedByBubble(&cell);
         return;
     }
+    for (auto& row : m->List)
+        for (auto& c : row.List)
+            if (c.Value) c.Value->Visited = false;
     std::vector<ChipCell*> group;
     std::string sprite;
     for (auto& row : m->List)
