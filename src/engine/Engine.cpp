@@ -115,12 +115,34 @@ void Engine::RemoveFrameHook(int id) {
 
 void Engine::AddTicker(Component* c) {
     c->_ticking = true;
-    if (c->_listed) return;
+    if (c->_listed) {
+        if (c->_dozing) {
+            c->_dozing = false;
+            if (TickEntry* e = FindTicker(c)) e->dozing = false;
+        }
+        return;
+    }
     c->_listed = true;
     _tickers.push_back({c->Owner()->Ref(), c});
 }
 
 void Engine::RemoveTicker(Component* c) { c->_ticking = false; }
+
+void Engine::DozeTicker(Component* c, double until) {
+    // Only from the ticker's own Tick: the entry is at hand.
+    if (_tickAt >= _tickers.size() || _tickers[_tickAt].component != c || !c->_ticking) return;
+    TickEntry& e = _tickers[_tickAt];
+    e.dozing = true;
+    e.changes = GameObject::HierarchyChanges();
+    e.until = until;
+    c->_dozing = true;
+}
+
+Engine::TickEntry* Engine::FindTicker(const Component* c) {
+    for (TickEntry& e : _tickers)
+        if (e.component == c && e.owner.Alive()) return &e;
+    return nullptr;
+}
 
 void Engine::AddCanvas(Canvas* c) { _canvases.push_back(c); }
 
@@ -155,17 +177,25 @@ void Engine::Step(float dt) {
     _tasks->RunFrame(_frame, _time, _unscaledTime);
 
     _tweens->Update(_dt, _unscaledDt);
-    size_t n = _tickers.size();
+    // Tickers listed during the ticks tick from the next frame on.
+    const size_t n = _tickers.size();
     for (size_t i = 0; i < n; ++i) {
-        TickEntry e = _tickers[i];
-        if (!e.owner.Alive() || !e.component->_ticking) continue;
-        if (quiet && e.component->QuietTicks(_dt, 1) == 0) quiet = false;
-        e.component->Tick(_dt, _unscaledDt);
+        TickEntry& e = _tickers[i];  // the list may grow during a Tick: not used after it
+        const bool dozes = e.Dozes();
+        if (dozes && _time < e.until) continue;
+        Component* c = e.component;
+        if (!e.owner.Alive() || !c->_ticking) continue;
+        if (quiet && !dozes && c->QuietTicks(_dt, 1) == 0) quiet = false;
+        e.dozing = false;  // until its Tick dozes again
+        _tickAt = i;
+        c->Tick(_dt, _unscaledDt);
     }
+    _tickAt = SIZE_MAX;
     std::erase_if(_tickers, [](const TickEntry& e) {
         if (!e.owner.Alive()) return true;
         if (e.component->_ticking) return false;
         e.component->_listed = false;
+        e.component->_dozing = false;
         return true;
     });
 
@@ -187,7 +217,7 @@ int Engine::QuietFramesAhead(float dt, int limit) const {
     int quiet = _tasks->QuietFrames(scaled, dt, limit);
     for (size_t i = 0; i < _tickers.size() && quiet > 0; ++i) {
         const TickEntry& e = _tickers[i];
-        if (e.owner.Alive() && e.component->_ticking) quiet = std::min(quiet, e.component->QuietTicks(scaled, quiet));
+        if (!e.Dozes() && e.owner.Alive() && e.component->_ticking) quiet = std::min(quiet, e.component->QuietTicks(scaled, quiet));
     }
     if (quiet > 0) quiet = _tweens->QuietFrames(scaled, dt, quiet);
     if (quiet > 0 && !_lastQuiet && !_tasks->NothingWakesNextFrame()) return 0;
@@ -200,7 +230,7 @@ void Engine::SkipQuietFrames(int n, float dt) {
     _tasks->BeginFrame(_frame, _time, _unscaledTime);
     _tweens->SkipQuietFrames(n, _dt, _unscaledDt);
     for (const TickEntry& e : _tickers)
-        if (e.owner.Alive() && e.component->_ticking) e.component->SkipTicks(n, _dt);
+        if (!e.Dozes() && e.owner.Alive() && e.component->_ticking) e.component->SkipTicks(n, _dt);
     _skipped += static_cast<uint64_t>(n);
     _lastQuiet = true;  // the frames jumped over were quiet ones
 }

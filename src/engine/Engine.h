@@ -168,12 +168,25 @@ public:
     // Components whose Tick runs every frame in the tween phase until removed.
     void AddTicker(Component* c);
     void RemoveTicker(Component* c);
+    // Called by a ticker in its own Tick: until an object is shown, hidden or re-parented
+    // (GameObject::HierarchyChanges moves), its QuietTicks would answer `limit` and its SkipTicks
+    // do nothing, and while that holds and the game time is below `until` its Tick does nothing
+    // either. None of them is called then: a ticker that mostly waits costs its frames nothing.
+    // AddTicker or RemoveTicker wakes it.
+    void DozeTicker(Component* c, double until);
 
 private:
     struct TickEntry {
         ObjRef owner;
         Component* component;
+        // Dozing (see DozeTicker) while GameObject::HierarchyChanges() is `changes`; its ticks
+        // are skipped while the game time is also below `until`.
+        bool dozing = false;
+        uint64_t changes = 0;
+        double until = 0;
+        bool Dozes() const { return dozing && changes == GameObject::HierarchyChanges(); }
     };
+    TickEntry* FindTicker(const Component* c);
 
     // One frame's clocks and frame count, the same whether the frame is stepped or skipped.
     void AdvanceClocks(float dt);
@@ -194,6 +207,7 @@ private:
     std::vector<std::pair<int, std::function<void()>>> _hooks;
     int _nextHook = 1;
     std::vector<TickEntry> _tickers;
+    size_t _tickAt = SIZE_MAX;  // the entry whose Tick runs
     std::vector<Canvas*> _canvases;
     double _time = 0, _unscaledTime = 0;
     float _dt = 0, _unscaledDt = 0;

@@ -84,6 +84,7 @@ private:
     GameObject* _owner = nullptr;
     bool _ticking = false;  // wants Tick
     bool _listed = false;   // has an entry in the engine's ticker list
+    bool _dozing = false;   // its entry there may be dozing (Engine::DozeTicker)
 };
 
 // Refers to a component through its object's generation.

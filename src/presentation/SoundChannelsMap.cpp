@@ -145,6 +145,9 @@ void ChannelCue::Tick(float, float) {
         if (auto* map = SoundChannelsMap::Instance()) map->PlayChannel(*_info);
     }
     _shown = shown;
+    // Until something is shown, hidden or moved, the ticks well before the life is due return at
+    // once (above): the engine need not call them.
+    if (_changes == eng::GameObject::HierarchyChanges()) GetEngine().DozeTicker(this, _due - 2 * kSurelyBeforeDue);
 }
 
 int ChannelCue::QuietTicks(float, int limit) const {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Components.h"
@@ -222,6 +224,144 @@ TEST(FrameSkipTest, AChainOfWaitsStepsOnlyTheFramesTheyEndOn) {
     EXPECT_EQ(w.engine->FrameCount(), 180u);
     // The first frame of the run, then the four ends of the waits.
     EXPECT_EQ(w.engine->FrameCount() - w.engine->SkippedFrames(), 5u);
+}
+
+// A ticker that acts only when something was shown, hidden or moved since it last looked, when
+// it is asked to look again, or once its due time has come; it dozes between, or ticks every
+// frame for nothing. Tickers in between show and hide things while the frame's ticks run.
+class Looker : public Component {
+public:
+    World* W = nullptr;
+    std::string Name;
+    GameObject* Watched = nullptr;
+    TaskRef Life;  // due once it has ended
+    double Due = 0;
+    bool Dozes = false;
+    bool Again = false;  // set from outside, with AddTicker: look again
+    int Ticks = 0;
+
+    void OnAttach() override { GetEngine().AddTicker(this); }
+    void Tick(float, float) override {
+        ++Ticks;
+        const uint64_t changes = GameObject::HierarchyChanges();
+        const bool unchanged = _looked && changes == _changes && !Again;
+        if (unchanged && GetEngine().Time() + 1e-3 < Due) return;
+        if (!Life.IsRunning()) {
+            W->Note(Name + " due");
+            GetEngine().RemoveTicker(this);
+            return;
+        }
+        if (unchanged) return;
+        _looked = true;
+        _changes = changes;
+        Again = false;
+        W->Note(Name + (Watched->ActiveInHierarchy() ? " sees it shown" : " sees it hidden"));
+        if (Dozes) GetEngine().DozeTicker(this, Due - 2e-3);
+    }
+    int QuietTicks(float, int limit) const override {
+        return _looked && _changes == GameObject::HierarchyChanges() && !Again ? limit : 0;
+    }
+
+private:
+    bool _looked = false;
+    uint64_t _changes = 0;
+};
+
+// Hides or shows an object on the frames given, in the middle of the frame's ticks.
+class Toggler : public Component {
+public:
+    GameObject* Target = nullptr;
+    std::vector<uint64_t> Frames;
+    void OnAttach() override { GetEngine().AddTicker(this); }
+    void Tick(float, float) override {
+        for (uint64_t f : Frames)
+            if (f == GetEngine().FrameCount()) Target->SetActive(!Target->ActiveSelf());
+    }
+    int QuietTicks(float, int limit) const override {
+        int quiet = limit;
+        for (uint64_t f : Frames)
+            if (f > GetEngine().FrameCount()) quiet = std::min(quiet, static_cast<int>(f - GetEngine().FrameCount() - 1));
+        return quiet;
+    }
+};
+
+// Tickers that doze are called only when they have something to do, and act on the frames, in
+// the order among the other tickers and with the frames skipped that ticking every frame gives:
+// a change made by a ticker before them in the same frame wakes them in that frame, one made
+// after them in the next; AddTicker wakes them; their due time wakes them.
+TEST(FrameSkipTest, ADozingTickerActsOnTheFramesAndInTheOrderOfOneTickingEveryFrame) {
+    auto play = [](bool dozes, bool skip) {
+        World w(skip);
+        GameObject* board = w.engine->CreateObject("board");
+        GameObject* piece = w.engine->CreateObject("piece", board);
+        std::vector<Looker*> lookers;
+        // Each watches the piece while a life of its own runs, as an effect's sound does.
+        auto life = [](double seconds) -> Task { co_await Wait(seconds); };
+        auto looker = [&](const std::string& name, double due) {
+            auto* l = w.engine->CreateObject(name)->AddComponent<Looker>();
+            l->W = &w;
+            l->Name = name;
+            l->Watched = piece;
+            l->Life = w.engine->Tasks().Start(board, life(due));
+            l->Due = w.engine->Time() + due;
+            l->Dozes = dozes;
+            lookers.push_back(l);
+        };
+        auto toggler = [&](GameObject* target, std::vector<uint64_t> frames) {
+            auto* t = w.engine->CreateObject("toggler")->AddComponent<Toggler>();
+            t->Target = target;
+            t->Frames = std::move(frames);
+        };
+        looker("a", 1.5);
+        toggler(board, {40, 41});
+        looker("b", 0.9);
+        toggler(piece, {70});
+        looker("c", 2.5);
+        // The toggler hides the board on frame 40 between a and b and shows it on 41, and hides
+        // the piece on frame 70 after b.
+        auto script = [](World& world, GameObject* b, Looker* again) -> Task {
+            co_await Wait(0.5);
+            b->SetActive(false);  // in the task phase: every ticker sees it in this frame
+            co_await Wait(0.1);
+            b->SetActive(true);
+            co_await Wait(0.2);
+            world.engine->RemoveTicker(again);
+            again->Again = true;
+            world.engine->AddTicker(again);  // listed still: it keeps its place and looks again
+            world.Note("asked to look again");
+        };
+        w.engine->Tasks().Start(nullptr, script(w, board, lookers[2]));
+        w.runner->RunFor(3);
+        int ticks = 0;
+        for (Looker* l : lookers) ticks += l->Ticks;
+        return std::make_tuple(w.log, w.engine->FrameCount() - w.engine->SkippedFrames(), ticks);
+    };
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "frames skipped" : "every frame");
+        const auto [plain, plainStepped, plainTicks] = play(false, skip);
+        const auto [dozing, dozingStepped, dozingTicks] = play(true, skip);
+        EXPECT_EQ(dozing, plain);
+        EXPECT_EQ(dozingStepped, plainStepped);
+        // What the log must show: a ticker's change wakes those after it at once, those before it
+        // a frame later; a ticker asked again looks again; each is due once.
+        auto at = [&](const std::string& what) {
+            const auto it = std::find(plain.begin(), plain.end(), what);
+            EXPECT_NE(it, plain.end()) << what << " in " << testing::PrintToString(plain);
+            return it - plain.begin();
+        };
+        EXPECT_LT(at("b sees it hidden frame 40 time 0.666666701"), at("c sees it hidden frame 40 time 0.666666701"));
+        EXPECT_LT(at("a sees it hidden frame 41 time 0.683333369"), at("b sees it shown frame 41 time 0.683333369"));
+        at("a sees it shown frame 42 time 0.700000037");
+        EXPECT_LT(at("asked to look again frame 48 time 0.800000042"), at("c sees it shown frame 48 time 0.800000042"));
+        EXPECT_LT(at("c sees it hidden frame 70 time 1.16666673"), at("a sees it hidden frame 71 time 1.1833334"));
+        at("b due frame 54 time 0.900000047");
+        at("a due frame 90 time 1.50000008");
+        at("c due frame 150 time 2.50000013");
+        EXPECT_EQ(plain.size(), 22u);
+        // The ticks that would do nothing are not called.
+        if (skip) EXPECT_LT(dozingTicks, plainTicks);
+        else EXPECT_LT(dozingTicks * 4, plainTicks) << dozingTicks << " of " << plainTicks;
+    }
 }
 
 }  // namespace
