@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 #include "engine/Components.h"
 
@@ -87,6 +88,7 @@ Engine::~Engine() {
     _tasks->StopAll();
     _tweens->KillEverything();
     _tickers.clear();
+    _dozers.clear();
     _templates.ClearPools();
     _objects.reset();
     if (tCurrent == this) tCurrent = _previous;
@@ -116,17 +118,18 @@ void Engine::RemoveFrameHook(int id) {
 void Engine::AddTicker(Component* c) {
     c->_ticking = true;
     if (c->_listed) {
-        if (c->_dozing) {
-            c->_dozing = false;
-            if (TickEntry* e = FindTicker(c)) e->dozing = false;
-        }
+        if (c->_dozing) WakeTicker(c);
         return;
     }
     c->_listed = true;
-    _tickers.push_back({c->Owner()->Ref(), c});
+    _tickers.push_back({c->Owner()->Ref(), c, _tickSeq++});
 }
 
-void Engine::RemoveTicker(Component* c) { c->_ticking = false; }
+void Engine::RemoveTicker(Component* c) {
+    c->_ticking = false;
+    // Back among the others, which the end of the frame takes it from.
+    if (c->_dozing && c->_listed) WakeTicker(c);
+}
 
 void Engine::DozeTicker(Component* c, double until) {
     // Only from the ticker's own Tick: the entry is at hand.
@@ -138,10 +141,43 @@ void Engine::DozeTicker(Component* c, double until) {
     c->_dozing = true;
 }
 
-Engine::TickEntry* Engine::FindTicker(const Component* c) {
+void Engine::WakeTicker(const Component* c) {
+    const_cast<Component*>(c)->_dozing = false;
+    for (TickEntry& e : _dozers)
+        if (e.component == c && e.owner.Alive()) {
+            e.dozing = false;
+            _dozerWoken = true;
+            return;
+        }
     for (TickEntry& e : _tickers)
-        if (e.component == c && e.owner.Alive()) return &e;
-    return nullptr;
+        if (e.component == c && e.owner.Alive()) e.dozing = false;
+}
+
+void Engine::WakeDozers(bool byTime) {
+    if (_dozers.empty()) return;
+    const bool all = GameObject::HierarchyChanges() != _dozersChanges;
+    if (!all && !_dozerWoken && !(byTime && _time >= _dozersUntil)) return;
+    // Both lists are in listing order: merged, so are the tickers.
+    _merging.clear();
+    auto awake = _tickers.begin();
+    size_t kept = 0;
+    double until = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < _dozers.size(); ++i) {
+        TickEntry d = _dozers[i];
+        if (!all && d.dozing && !(byTime && _time >= d.until)) {
+            until = std::min(until, d.until);
+            _dozers[kept++] = d;
+            continue;
+        }
+        d.dozing = false;
+        for (; awake != _tickers.end() && awake->seq < d.seq; ++awake) _merging.push_back(*awake);
+        _merging.push_back(d);
+    }
+    _merging.insert(_merging.end(), awake, _tickers.end());
+    _tickers.swap(_merging);
+    _dozers.resize(kept);
+    _dozersUntil = until;
+    _dozerWoken = false;
 }
 
 void Engine::AddCanvas(Canvas* c) { _canvases.push_back(c); }
@@ -178,26 +214,53 @@ void Engine::Step(float dt) {
 
     _tweens->Update(_dt, _unscaledDt);
     // Tickers listed during the ticks tick from the next frame on.
-    const size_t n = _tickers.size();
-    for (size_t i = 0; i < n; ++i) {
+    WakeDozers(true);
+    const uint64_t listedBefore = _tickSeq;
+    for (size_t i = 0; i < _tickers.size() && _tickers[i].seq < listedBefore; ++i) {
         TickEntry& e = _tickers[i];  // the list may grow during a Tick: not used after it
-        const bool dozes = e.Dozes();
-        if (dozes && _time < e.until) continue;
         Component* c = e.component;
         if (!e.owner.Alive() || !c->_ticking) continue;
-        if (quiet && !dozes && c->QuietTicks(_dt, 1) == 0) quiet = false;
+        if (quiet && c->QuietTicks(_dt, 1) == 0) quiet = false;
         e.dozing = false;  // until its Tick dozes again
         _tickAt = i;
         c->Tick(_dt, _unscaledDt);
+        if (DozersAwake()) {
+            // The tick showed, hid or moved something (or woke a dozer): the dozers listed after
+            // it tick in this frame's walk, those before it from the next frame on.
+            const uint64_t done = _tickers[i].seq;
+            WakeDozers(false);
+            i = static_cast<size_t>(std::partition_point(_tickers.begin(), _tickers.end(),
+                                                         [done](const TickEntry& t) { return t.seq <= done; }) -
+                                    _tickers.begin()) - 1;
+        }
     }
     _tickAt = SIZE_MAX;
-    std::erase_if(_tickers, [](const TickEntry& e) {
-        if (!e.owner.Alive()) return true;
-        if (e.component->_ticking) return false;
-        e.component->_listed = false;
-        e.component->_dozing = false;
-        return true;
-    });
+    // The end of the frame's ticks: gone and removed tickers leave the list, those that dozed in
+    // them join the dozers.
+    WakeDozers(false);
+    size_t kept = 0;
+    _merging.clear();
+    for (size_t i = 0; i < _tickers.size(); ++i) {
+        const TickEntry& e = _tickers[i];
+        if (!e.owner.Alive()) continue;
+        if (!e.component->_ticking) {
+            e.component->_listed = false;
+            e.component->_dozing = false;
+            continue;
+        }
+        if (e.Dozes()) _merging.push_back(e);
+        else _tickers[kept++] = e;
+    }
+    _tickers.resize(kept);
+    if (!_merging.empty()) {
+        if (_dozers.empty()) _dozersUntil = std::numeric_limits<double>::infinity();
+        for (const TickEntry& d : _merging) _dozersUntil = std::min(_dozersUntil, d.until);
+        const size_t before = _dozers.size();
+        _dozers.insert(_dozers.end(), _merging.begin(), _merging.end());
+        std::inplace_merge(_dozers.begin(), _dozers.begin() + static_cast<std::ptrdiff_t>(before), _dozers.end(),
+                           [](const TickEntry& a, const TickEntry& b) { return a.seq < b.seq; });
+        _dozersChanges = GameObject::HierarchyChanges();
+    }
 
     _objects->Purge();
     _lastQuiet = quiet && taskActivity == _tasks->Activity() && tweenActivity == _tweens->Activity();
@@ -215,9 +278,14 @@ int Engine::QuietFramesAhead(float dt, int limit) const {
     // The cheapest askers first: most frames of a turn are not quiet for long. The waiting
     // conditions last, once nothing else keeps the coming frame running.
     int quiet = _tasks->QuietFrames(scaled, dt, limit);
-    for (size_t i = 0; i < _tickers.size() && quiet > 0; ++i) {
-        const TickEntry& e = _tickers[i];
-        if (!e.Dozes() && e.owner.Alive() && e.component->_ticking) quiet = std::min(quiet, e.component->QuietTicks(scaled, quiet));
+    auto ask = [&](const TickEntry& e) {
+        if (e.owner.Alive() && e.component->_ticking) quiet = std::min(quiet, e.component->QuietTicks(scaled, quiet));
+    };
+    for (size_t i = 0; i < _tickers.size() && quiet > 0; ++i) ask(_tickers[i]);
+    if (quiet > 0 && DozersAwake()) {
+        const bool all = GameObject::HierarchyChanges() != _dozersChanges;
+        for (size_t i = 0; i < _dozers.size() && quiet > 0; ++i)
+            if (all || !_dozers[i].dozing) ask(_dozers[i]);
     }
     if (quiet > 0) quiet = _tweens->QuietFrames(scaled, dt, quiet);
     if (quiet > 0 && !_lastQuiet && !_tasks->NothingWakesNextFrame()) return 0;
@@ -229,8 +297,9 @@ void Engine::SkipQuietFrames(int n, float dt) {
     for (int i = 0; i < n; ++i) AdvanceClocks(dt);
     _tasks->BeginFrame(_frame, _time, _unscaledTime);
     _tweens->SkipQuietFrames(n, _dt, _unscaledDt);
+    WakeDozers(false);
     for (const TickEntry& e : _tickers)
-        if (!e.Dozes() && e.owner.Alive() && e.component->_ticking) e.component->SkipTicks(n, _dt);
+        if (e.owner.Alive() && e.component->_ticking) e.component->SkipTicks(n, _dt);
     _skipped += static_cast<uint64_t>(n);
     _lastQuiet = true;  // the frames jumped over were quiet ones
 }

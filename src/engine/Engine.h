@@ -172,21 +172,31 @@ public:
     // (GameObject::HierarchyChanges moves), its QuietTicks would answer `limit` and its SkipTicks
     // do nothing, and while that holds and the game time is below `until` its Tick does nothing
     // either. None of them is called then: a ticker that mostly waits costs its frames nothing.
-    // AddTicker or RemoveTicker wakes it.
+    // AddTicker or RemoveTicker wakes it. Dozing tickers are kept apart from the others.
     void DozeTicker(Component* c, double until);
 
 private:
     struct TickEntry {
         ObjRef owner;
         Component* component;
-        // Dozing (see DozeTicker) while GameObject::HierarchyChanges() is `changes`; its ticks
-        // are skipped while the game time is also below `until`.
+        uint64_t seq = 0;  // listing order: the order of the frame's ticks
+        // Dozed in its last Tick (see DozeTicker) while GameObject::HierarchyChanges() was
+        // `changes`; its ticks are due again at the game time `until`.
         bool dozing = false;
         uint64_t changes = 0;
         double until = 0;
         bool Dozes() const { return dozing && changes == GameObject::HierarchyChanges(); }
     };
-    TickEntry* FindTicker(const Component* c);
+    // True when a dozer of an earlier frame is awake: something was shown, hidden or re-parented
+    // since the dozers dozed, or AddTicker or RemoveTicker woke one.
+    bool DozersAwake() const {
+        return !_dozers.empty() && (_dozerWoken || GameObject::HierarchyChanges() != _dozersChanges);
+    }
+    // Puts the dozers that are awake (and with `byTime`, those whose ticks are due at this frame's
+    // time) back among the tickers, in listing order.
+    void WakeDozers(bool byTime);
+    // Wakes a listed component's entry (AddTicker, RemoveTicker).
+    void WakeTicker(const Component* c);
 
     // One frame's clocks and frame count, the same whether the frame is stepped or skipped.
     void AdvanceClocks(float dt);
@@ -206,8 +216,14 @@ private:
     GameObject* _root = nullptr;
     std::vector<std::pair<int, std::function<void()>>> _hooks;
     int _nextHook = 1;
-    std::vector<TickEntry> _tickers;
-    size_t _tickAt = SIZE_MAX;  // the entry whose Tick runs
+    // Tickers by listing order: those awake (and, until the end of the frame, those that dozed
+    // in its ticks), and apart those dozing since an earlier frame, which no frame walks over.
+    std::vector<TickEntry> _tickers, _dozers, _merging;
+    uint64_t _tickSeq = 0;
+    uint64_t _dozersChanges = 0;  // GameObject::HierarchyChanges() when the dozers dozed
+    double _dozersUntil = 0;      // the earliest time a dozer's ticks are due
+    bool _dozerWoken = false;     // AddTicker or RemoveTicker woke a dozer
+    size_t _tickAt = SIZE_MAX;    // the entry whose Tick runs
     std::vector<Canvas*> _canvases;
     double _time = 0, _unscaledTime = 0;
     float _dt = 0, _unscaledDt = 0;

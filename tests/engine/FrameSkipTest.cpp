@@ -312,14 +312,15 @@ TEST(FrameSkipTest, ADozingTickerActsOnTheFramesAndInTheOrderOfOneTickingEveryFr
             t->Target = target;
             t->Frames = std::move(frames);
         };
-        looker("a", 1.5);
+        looker("a", 2.2);
         toggler(board, {40, 41});
         looker("b", 0.9);
         toggler(piece, {70});
         looker("c", 2.5);
+        looker("d", 2.0);
         // The toggler hides the board on frame 40 between a and b and shows it on 41, and hides
         // the piece on frame 70 after b.
-        auto script = [](World& world, GameObject* b, Looker* again) -> Task {
+        auto script = [](World& world, GameObject* b, Looker* again, Looker* moved, Looker* gone) -> Task {
             co_await Wait(0.5);
             b->SetActive(false);  // in the task phase: every ticker sees it in this frame
             co_await Wait(0.1);
@@ -329,11 +330,22 @@ TEST(FrameSkipTest, ADozingTickerActsOnTheFramesAndInTheOrderOfOneTickingEveryFr
             again->Again = true;
             world.engine->AddTicker(again);  // listed still: it keeps its place and looks again
             world.Note("asked to look again");
+            co_await Wait(0.5);
+            world.engine->RemoveTicker(moved);  // gone from the list at the end of this frame
+            co_await NextFrame();
+            world.engine->AddTicker(moved);  // listed again: it ticks last
+            world.Note("a listed again");
+            co_await NextFrame();
+            gone->Owner()->Destroy();
+            b->SetActive(false);
+            co_await NextFrame();
+            b->SetActive(true);
         };
-        w.engine->Tasks().Start(nullptr, script(w, board, lookers[2]));
+        w.engine->Tasks().Start(nullptr, script(w, board, lookers[2], lookers[0], lookers[3]));
         w.runner->RunFor(3);
         int ticks = 0;
-        for (Looker* l : lookers) ticks += l->Ticks;
+        for (Looker* l : lookers)
+            if (l != lookers[3]) ticks += l->Ticks;  // d's object is gone
         return std::make_tuple(w.log, w.engine->FrameCount() - w.engine->SkippedFrames(), ticks);
     };
     for (bool skip : {false, true}) {
@@ -354,10 +366,16 @@ TEST(FrameSkipTest, ADozingTickerActsOnTheFramesAndInTheOrderOfOneTickingEveryFr
         at("a sees it shown frame 42 time 0.700000037");
         EXPECT_LT(at("asked to look again frame 48 time 0.800000042"), at("c sees it shown frame 48 time 0.800000042"));
         EXPECT_LT(at("c sees it hidden frame 70 time 1.16666673"), at("a sees it hidden frame 71 time 1.1833334"));
+        // A ticker removed and listed again ticks last; a ticker whose object is gone, never.
+        EXPECT_LT(at("a listed again frame 79 time 1.31666674"), at("c sees it hidden frame 80 time 1.3333334"));
+        EXPECT_LT(at("c sees it hidden frame 80 time 1.3333334"), at("a sees it hidden frame 80 time 1.3333334"));
+        EXPECT_EQ(std::count_if(plain.begin() + at("a listed again frame 79 time 1.31666674"), plain.end(),
+                                [](const std::string& s) { return s.rfind("d ", 0) == 0; }),
+                  0);
         at("b due frame 54 time 0.900000047");
-        at("a due frame 90 time 1.50000008");
+        at("a due frame 132 time 2.20000011");
         at("c due frame 150 time 2.50000013");
-        EXPECT_EQ(plain.size(), 22u);
+        EXPECT_EQ(plain.size(), 33u) << testing::PrintToString(std::vector<std::string>(plain.begin() + 25, plain.end()));
         // The ticks that would do nothing are not called.
         if (skip) EXPECT_LT(dozingTicks, plainTicks);
         else EXPECT_LT(dozingTicks * 4, plainTicks) << dozingTicks << " of " << plainTicks;
