@@ -236,21 +236,22 @@ void Scheduler::Watch(uint32_t slot) {
     // A task that a walk under way has still to reach is looked at by it, as by a walk of
     // every task in start order.
     if (_walking && st.seq > _walkAt) {
-        _walk.push_back({st.seq, slot, st.gen});
-        std::push_heap(_walk.begin(), _walk.end(), WalkEntry::After);
+        // In start order among those the walk has still to look at.
+        const auto at = std::upper_bound(_walk.begin() + static_cast<std::ptrdiff_t>(_walkNext), _walk.end(), st.seq,
+                                         [](uint64_t seq, const WalkEntry& e) { return seq < e.seq; });
+        _walk.insert(at, {st.seq, slot, st.gen});
     } else {
         _watched.push_back({st.seq, slot, st.gen});
     }
 }
 
 void Scheduler::DueQueue::TakeDue(Scheduler& s, WaitKind kind, double now, std::vector<WalkEntry>& into) {
-    while (!_heap.empty()) {
-        const Entry e = _heap.front();
+    while (_head < _list.size()) {
+        const Entry e = _list[_head];
         const State* st = s.Get(e.slot, e.gen);
         const bool current = st && st->wait == kind && st->waitUntil == e.until;
         if (current && !(now + kTimeEpsilon >= e.until)) break;
-        std::pop_heap(_heap.begin(), _heap.end(), Later);
-        _heap.pop_back();
+        DropFirst();
         if (current) into.push_back({st->seq, e.slot, e.gen});
     }
 }
@@ -269,16 +270,14 @@ void Scheduler::RunFrame(uint64_t frame, double gameTime, double unscaledTime) {
         if (const State* st = Get(w.slot, w.gen); st && (st->wait == WaitKind::Frame || st->wait == WaitKind::Condition || st->orphaned))
             _walk.push_back(w);
     _watched.clear();
-    std::make_heap(_walk.begin(), _walk.end(), WalkEntry::After);
+    // Mostly a few: sorted at once (insertion sort for short lists).
+    std::sort(_walk.begin(), _walk.end(), [](const WalkEntry& a, const WalkEntry& b) { return a.seq < b.seq; });
     _walking = true;
     _walkAt = 0;
-    bool first = true;
-    while (!_walk.empty()) {
-        std::pop_heap(_walk.begin(), _walk.end(), WalkEntry::After);
-        const WalkEntry w = _walk.back();
-        _walk.pop_back();
-        if (!first && w.seq == _walkAt) continue;  // listed twice
-        first = false;
+    _walkNext = 0;
+    while (_walkNext < _walk.size()) {
+        const WalkEntry w = _walk[_walkNext++];
+        if (_walkNext > 1 && w.seq == _walkAt) continue;  // listed twice
         _walkAt = w.seq;
         State* st = Get(w.slot, w.gen);
         if (!st || st->running) continue;
@@ -329,19 +328,33 @@ void Scheduler::SetWait(State& st, WaitKind kind) {
 }
 
 void Scheduler::DueQueue::Push(double until, uint32_t slot, uint32_t gen) {
-    _heap.push_back({until, slot, gen});
-    std::push_heap(_heap.begin(), _heap.end(), Later);
+    if (_head == _list.size() || until >= _list.back().until) {
+        _list.push_back({until, slot, gen});
+        return;
+    }
+    const auto at = std::upper_bound(_list.begin() + static_cast<std::ptrdiff_t>(_head), _list.end(), until,
+                                     [](double u, const Entry& e) { return u < e.until; });
+    _list.insert(at, {until, slot, gen});
+}
+
+void Scheduler::DueQueue::DropFirst() const {
+    if (++_head == _list.size()) {
+        _list.clear();
+        _head = 0;
+    } else if (_head >= 64 && _head * 2 >= _list.size()) {
+        _list.erase(_list.begin(), _list.begin() + static_cast<std::ptrdiff_t>(_head));
+        _head = 0;
+    }
 }
 
 const double* Scheduler::DueQueue::Earliest(const Scheduler& s, WaitKind kind) const {
     // Entries of waits that are over (resumed, stopped, or the slot taken by another task) go
-    // once they come to the top.
-    while (!_heap.empty()) {
-        const Entry& e = _heap.front();
+    // once they come first.
+    while (_head < _list.size()) {
+        const Entry& e = _list[_head];
         const State* st = s.Get(e.slot, e.gen);
         if (st && st->wait == kind && st->waitUntil == e.until) return &e.until;
-        std::pop_heap(_heap.begin(), _heap.end(), Later);
-        _heap.pop_back();
+        DropFirst();
     }
     return nullptr;
 }
@@ -370,9 +383,14 @@ int Scheduler::QuietFrames(float gameStep, float unscaledStep, int limit) const 
 bool Scheduler::NothingWakesNextFrame() const {
     if (Waiting(WaitKind::Frame) > 0 || _orphans > 0) return false;
     if (Waiting(WaitKind::Condition) == 0) return true;
-    for (uint32_t slot : _order) {
-        const State* st = &_slots[slot];
-        if (st->alive && !st->running && st->wait == WaitKind::Condition && st->condition()) return false;
+    // Every task waiting for a condition is watched: each condition is tested once, in start order.
+    _testing.assign(_watched.begin(), _watched.end());
+    std::sort(_testing.begin(), _testing.end(), [](const WalkEntry& a, const WalkEntry& b) { return a.seq < b.seq; });
+    for (size_t i = 0; i < _testing.size(); ++i) {
+        const WalkEntry& w = _testing[i];
+        if (i > 0 && w.seq == _testing[i - 1].seq) continue;  // listed twice
+        const State* st = Get(w.slot, w.gen);
+        if (st && !st->running && st->wait == WaitKind::Condition && st->condition()) return false;
     }
     return true;
 }

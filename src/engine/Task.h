@@ -235,7 +235,6 @@ private:
     struct WalkEntry {
         uint64_t seq;
         uint32_t slot, gen;
-        static bool After(const WalkEntry& a, const WalkEntry& b) { return a.seq > b.seq; }
     };
     // Lists a task that waits for the next frame, a condition or a stopped task for the walks.
     void Watch(uint32_t slot);
@@ -255,8 +254,11 @@ private:
             double until;
             uint32_t slot, gen;
         };
-        static bool Later(const Entry& a, const Entry& b) { return a.until > b.until; }
-        mutable std::vector<Entry> _heap;
+        // Takes the earliest entry off (the list's room is kept).
+        void DropFirst() const;
+        // By end from _head on: a new wait mostly ends after the others and goes last.
+        mutable std::vector<Entry> _list;
+        mutable size_t _head = 0;
     };
     // The first of the coming frames (at most `limit`) whose clock, moving by `step` from `t`,
     // ends a wait until `until`.
@@ -276,7 +278,9 @@ private:
     size_t _orphans = 0;      // tasks whose awaited task was stopped, not yet resumed
     DueQueue _dueGame, _dueRealtime;
     std::vector<WalkEntry> _watched;  // tasks waiting for the next frame, a condition or a stopped task
-    std::vector<WalkEntry> _walk;     // the walk under way, a heap by start order
+    mutable std::vector<WalkEntry> _testing;  // the waiting conditions NothingWakesNextFrame tests
+    std::vector<WalkEntry> _walk;     // the walk under way, by start order
+    size_t _walkNext = 0;             // the next entry of _walk to look at
     bool _walking = false;
     uint64_t _walkAt = 0;             // start order of the task the walk is at
 };

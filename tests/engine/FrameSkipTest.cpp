@@ -382,4 +382,40 @@ TEST(FrameSkipTest, ADozingTickerActsOnTheFramesAndInTheOrderOfOneTickingEveryFr
     }
 }
 
+// Right after a busy frame, the question how many frames are quiet tests each waiting condition
+// once, in start order, as the coming frame's walk would, whatever order the tasks began to wait
+// in, and stops at the first that holds.
+TEST(FrameSkipTest, AfterABusyFrameTheWaitingConditionsAreTestedOnceInStartOrder) {
+    World w(true);
+    std::vector<std::string> tested;
+    bool holds[3] = {false, false, false};
+    auto waiter = [](World& world, std::vector<std::string>& log, bool& flag, std::string name, double first) -> Task {
+        if (first > 0) co_await Wait(first);
+        world.Note(name + " waits");
+        auto condition = [&log, &flag, name] {
+            log.push_back(name);
+            return flag;
+        };
+        co_await Until(condition);
+    };
+    GameObject* o = w.engine->CreateObject("o");
+    // Started a, b, c; waiting for their conditions from b, c, a on.
+    w.engine->Tasks().Start(o, waiter(w, tested, holds[0], "a", 0.1));
+    w.engine->Tasks().Start(o, waiter(w, tested, holds[1], "b", 0));
+    w.engine->Tasks().Start(o, waiter(w, tested, holds[2], "c", 0.05));
+    while (w.log.size() < 3) w.runner->Frame();
+    ASSERT_EQ(w.log.back().rfind("a waits", 0), 0u) << w.log.back();
+    tested.clear();
+    EXPECT_EQ(w.engine->QuietFramesAhead(1 / 60.0f, 100), 100);
+    EXPECT_EQ(tested, (std::vector<std::string>{"a", "b", "c"}));
+    tested.clear();
+    holds[1] = true;
+    EXPECT_EQ(w.engine->QuietFramesAhead(1 / 60.0f, 100), 0);
+    EXPECT_EQ(tested, (std::vector<std::string>{"a", "b"}));
+    // The coming frame's walk tests them in the same order and resumes b.
+    tested.clear();
+    w.runner->Frame();
+    EXPECT_EQ(tested, (std::vector<std::string>{"a", "b", "c"}));
+}
+
 }  // namespace
