@@ -226,6 +226,47 @@ TEST(FrameSkipTest, AChainOfWaitsStepsOnlyTheFramesTheyEndOn) {
     EXPECT_EQ(w.engine->FrameCount() - w.engine->SkippedFrames(), 5u);
 }
 
+// Waits that end at the same time resume their tasks on that frame in start order, whatever order
+// the tasks began those waits in: here the later a task started, the earlier it begins its last
+// wait, with many waits for other ends already listed; one task waits for its end from the start,
+// and a stopped task's wait for the same end stays behind.
+TEST(FrameSkipTest, WaitsEndingTogetherResumeTheirTasksInStartOrder) {
+    constexpr double kStep = 0.125;  // every clock here is exact
+    struct Case {
+        int first, end;  // in steps: the first wait (none when 0), the end of the last
+    };
+    std::vector<Case> cases;
+    for (int i = 0; i < 21; ++i) cases.push_back({21 - i, 24 + 4 * (i % 3)});
+    cases.push_back({0, 28});
+    std::vector<std::pair<int, size_t>> order;  // by end, then by start
+    for (size_t i = 0; i < cases.size(); ++i) order.emplace_back(cases[i].end, i);
+    std::sort(order.begin(), order.end());
+    std::vector<std::string> expected;
+    for (const auto& [end, i] : order) expected.push_back(std::to_string(i) + "@" + std::to_string(end));
+
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "frames skipped" : "every frame");
+        World w(skip);
+        w.runner->SetStep(static_cast<float>(kStep));
+        std::vector<std::string> log;
+        auto waiter = [](World& world, std::vector<std::string>& into, size_t index, Case c) -> Task {
+            if (c.first > 0) co_await Wait(c.first * kStep);
+            co_await Wait(c.end * kStep - world.engine->Time());
+            into.push_back(std::to_string(index) + "@" + std::to_string(world.engine->FrameCount()));
+        };
+        auto stopper = [](TaskRef doomed) -> Task {
+            co_await Wait(10 * kStep);
+            doomed.Stop();
+        };
+        GameObject* o = w.engine->CreateObject("o");
+        const TaskRef doomed = w.engine->Tasks().Start(o, waiter(w, log, 99, {0, 28}));
+        for (size_t i = 0; i < cases.size(); ++i) w.engine->Tasks().Start(o, waiter(w, log, i, cases[i]));
+        w.engine->Tasks().Start(o, stopper(doomed));
+        w.runner->RunFor(40 * kStep);
+        EXPECT_EQ(log, expected);
+    }
+}
+
 // A ticker that acts only when something was shown, hidden or moved since it last looked, when
 // it is asked to look again, or once its due time has come; it dozes between, or ticks every
 // frame for nothing. Tickers in between show and hide things while the frame's ticks run.
