@@ -52,31 +52,49 @@ void HitWalkFrom(GameObject* o, Vec2 canvasPoint, GameObject*& hit) {
 }
 
 // The canvases below `root` (its own included) that a walk of its active objects meets, in the
-// order a depth-first walk meets them. The engine's list of canvases spares walking the whole
-// scene (the board and its effects hold far more objects than the interface).
-std::vector<Canvas*> CanvasesInOrder(const GameObject* root) {
+// order a depth-first walk meets them, into `out`. The engine's list of canvases spares walking
+// the whole scene (the board and its effects hold far more objects than the interface). The
+// paths and the order are worked out in the thread's scratch lists, which keep their room: a tap
+// asks for them once or twice.
+void CanvasesInOrder(const GameObject* root, std::vector<Canvas*>& out) {
     struct Entry {
-        std::vector<int> Path;  // sibling indices from root down
+        size_t Begin, End;  // the sibling indices from root down, in `paths`
         Canvas* C;
     };
-    std::vector<Entry> found;
+    thread_local std::vector<Entry> found;
+    thread_local std::vector<int> paths;
+    found.clear();
+    paths.clear();
     for (Canvas* c : root->GetEngine().Canvases()) {
-        std::vector<int> path;
+        const size_t begin = paths.size();
         const GameObject* o = c->Owner();
         bool active = true;
         for (; o && o != root; o = o->Parent()) {
             active = active && o->ActiveSelf();
-            path.push_back(o->SiblingIndex());
+            paths.push_back(o->SiblingIndex());
         }
-        if (o != root || !active) continue;
-        std::reverse(path.begin(), path.end());
-        found.push_back({std::move(path), c});
+        if (o != root || !active) {
+            paths.resize(begin);
+            continue;
+        }
+        std::reverse(paths.begin() + static_cast<std::ptrdiff_t>(begin), paths.end());
+        found.push_back({begin, paths.size(), c});
     }
-    // Stable: two canvases of one object stay in the order of its components.
-    std::stable_sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.Path < b.Path; });
-    std::vector<Canvas*> out;
-    out.reserve(found.size());
+    auto before = [](const Entry& a, const Entry& b) {
+        const auto at = [](size_t i) { return paths.begin() + static_cast<std::ptrdiff_t>(i); };
+        return std::lexicographical_compare(at(a.Begin), at(a.End), at(b.Begin), at(b.End));
+    };
+    // Stable (two canvases of one object stay in the order of its components): an insertion sort
+    // of the few canvases a screen has.
+    for (size_t i = 1; i < found.size(); ++i)
+        for (size_t j = i; j > 0 && before(found[j], found[j - 1]); --j) std::swap(found[j], found[j - 1]);
+    out.clear();
     for (const Entry& e : found) out.push_back(e.C);
+}
+
+std::vector<Canvas*> CanvasesInOrder(const GameObject* root) {
+    std::vector<Canvas*> out;
+    CanvasesInOrder(root, out);
     return out;
 }
 
@@ -161,12 +179,25 @@ void Input::Notify(const InputEvent& e) {
 
 bool Input::DispatchUi(const InputEvent& e, GameObject* sceneRoot) {
     // The canvases are looked up once for the event, and only for an event that needs them: the
-    // first one's reference height turns the screen point into a canvas point.
+    // first one's reference height turns the screen point into a canvas point. The list is one
+    // the thread keeps for it (an event that a handler sets off takes another).
+    thread_local std::vector<std::vector<Canvas*>> spareLists;
     std::vector<Canvas*> list;
+    if (!spareLists.empty()) {
+        list.swap(spareLists.back());
+        spareLists.pop_back();
+    }
+    struct GiveBack {
+        std::vector<Canvas*>& List;
+        ~GiveBack() {
+            List.clear();
+            spareLists.push_back(std::move(List));
+        }
+    } giveBack{list};
     bool found = false;
     auto canvases = [&]() -> const std::vector<Canvas*>& {
         if (!found) {
-            list = CanvasesInOrder(sceneRoot);
+            CanvasesInOrder(sceneRoot, list);
             found = true;
         }
         return list;
@@ -229,8 +260,18 @@ void Input::Dispatch(GameObject* sceneRoot) {
     _backThisFrame = false;
     _keysThisFrame.clear();
     if (_focus && !_focusObj.Alive()) _focus = nullptr;
-    auto events = std::move(_queue);
-    _queue.clear();
+    std::vector<InputEvent> events;
+    events.swap(_queue);
+    // The queue's room goes back to it for the next frame, unless an event queued meanwhile holds it.
+    struct GiveBack {
+        std::vector<InputEvent>& Events;
+        std::vector<InputEvent>& Queue;
+        ~GiveBack() {
+            if (!Queue.empty()) return;
+            Events.clear();
+            Queue.swap(Events);
+        }
+    } giveBack{events, _queue};
     for (const InputEvent& e : events) {
         if (e.Type == InputType::PointerDown || e.Type == InputType::PointerUp || e.Type == InputType::PointerMove ||
             e.Type == InputType::Wheel)

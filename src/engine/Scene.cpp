@@ -70,9 +70,22 @@ bool GameObject::IsDescendantOf(const GameObject* ancestor) const {
     return false;
 }
 
+namespace {
+
+// A point of an object's space in its parent's. An object neither turned nor scaled only adds its
+// place: a scale of 1 and no turn give back the point itself, bit for bit.
+Vec3 LocalToParent(const GameObject& o, Vec3 local) {
+    if (o.LocalRotation == 0 && o.LocalScale.x == 1 && o.LocalScale.y == 1 && o.LocalScale.z == 1) return o.LocalPosition + local;
+    return o.LocalPosition + RotateZ(Mul(o.LocalScale, local), o.LocalRotation);
+}
+
+}  // namespace
+
+// Up the chain of parents in a loop, each step the object's own.
 Vec3 GameObject::TransformPoint(Vec3 local) const {
-    Vec3 inParent = LocalPosition + RotateZ(Mul(LocalScale, local), LocalRotation);
-    return _parent ? _parent->TransformPoint(inParent) : inParent;
+    Vec3 p = local;
+    for (const GameObject* o = this; o; o = o->_parent) p = LocalToParent(*o, p);
+    return p;
 }
 
 Vec3 GameObject::InverseTransformPoint(Vec3 world) const {

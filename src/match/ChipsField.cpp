@@ -100,17 +100,8 @@ void ChipsField::FillByData(std::shared_ptr<m2::LevelData> levelData) {
     LevelData = std::move(levelData);
     const LayerMatrix& field = *LevelData->Field;
     _viewDataMatrix = TakeMatrix(_keptChipMatrix, field.W, field.H);
-    // A level names a handful of pieces over and over: each is looked up in the catalogue once.
-    std::vector<std::pair<const std::string*, const ChipMeta*>> metas;
-    auto metaOf = [&](const std::string& id) -> const ChipMeta& {
-        for (const auto& [name, meta] : metas)
-            if (*name == id) return *meta;
-        const ChipMeta& meta = Config->GetChipMeta(id);
-        metas.emplace_back(&id, &meta);
-        return meta;
-    };
-    field.ForEach([&](const std::optional<std::string>& id, int x, int y) {
-        if (id) CreateChip(metaOf(*id), x, y);
+    field.ForEach([this](const std::optional<std::string>& id, int x, int y) {
+        if (id) CreateChip(Config->GetChipMeta(*id), x, y);
     });
     _bubbleMatrix = TakeMatrix(_keptBubbleMatrix, field.W, field.H);
     if (const LayerMatrix* bubbles = LevelData->Bubbles.get())

@@ -283,11 +283,6 @@ private:
     GameplayUiBridge* _ui = nullptr;
     eng::ObjRef _root;
     std::vector<float> _columnStart;  // refill scratch, kept between turns
-    // GenerateChip within one refill: the catalogue entry of each generation list entry met is
-    // looked up once (the list stays put for the whole refill).
-    using RefillMetas = std::vector<std::pair<const std::string*, const ChipMeta*>>;
-    void GenerateChip(ChipCell* cell, RefillMetas* metas);
-    RefillMetas _refillMetas;      // refill scratch, kept between turns
     std::vector<ChipCell*> _walk;  // the group walk's room, kept between taps
 };
 

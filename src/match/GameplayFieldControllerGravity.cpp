@@ -91,19 +91,9 @@ void GameplayFieldController::TweenMoveDown(ChipCell* to, float distance, float 
     if (to && to->Value) to->Value->TweenMoveDown(distance, duration);
 }
 
-void GameplayFieldController::GenerateChip(ChipCell* cell) { GenerateChip(cell, nullptr); }
-
-void GameplayFieldController::GenerateChip(ChipCell* cell, RefillMetas* metas) {
+void GameplayFieldController::GenerateChip(ChipCell* cell) {
     const std::string& id = LevelData->RandomIdFromGenerateList();
-    const ChipMeta* meta = nullptr;
-    if (metas)
-        for (const auto& [entry, known] : *metas)
-            if (entry == &id) meta = known;
-    if (!meta) {
-        meta = &Config->GetChipMeta(id);
-        if (metas) metas->emplace_back(&id, meta);
-    }
-    Field->SetNewChip(cell, *meta);
+    Field->SetNewChip(cell, Config->GetChipMeta(id));
     Chip* chip = cell->Value;
     if (eng::GameObject* view = chip->Transform()) view->LocalScale = eng::Vec3::One();
     if (eng::SpriteRenderer* r = chip->Renderer.Get()) {
@@ -116,7 +106,6 @@ float GameplayFieldController::GenerateNewChipsAndMoveDown() {
     ChipMatrix* m = Field->GetMatrix();
     if (!m) return 0;
     const float duration = TestTool::Current().Duration;
-    _refillMetas.clear();
     _columnStart.assign(m->w, kMinStartHeight);
     for (int x = 0; x < m->w; ++x) {
         float top = kStartGap;
@@ -146,7 +135,7 @@ float GameplayFieldController::GenerateNewChipsAndMoveDown() {
             // Cells below an immovable piece are not refilled.
             const ChipCell* upper = FindFirstUpperCellWithChip(cell);
             if (upper && !upper->Value->CanMove()) continue;
-            GenerateChip(cell, &_refillMetas);
+            GenerateChip(cell);
             if (eng::GameObject* view = cell->Value->Transform()) {
                 view->LocalPosition = {static_cast<float>(x), s, 0};
                 if (chips) {

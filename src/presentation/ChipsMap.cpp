@@ -74,10 +74,10 @@ eng::GameObject* ChipsMap::Create(const ViewTemplate& view, eng::GameObject* par
     return obj;
 }
 
-void ChipsMap::Destroy(eng::GameObject* instance, const ViewTemplate& origin) {
-    if (!instance) return;
-    if (!origin.IsNull() && origin == ThisThread().plain && ThisThread().pool) ThisThread().pool->Destroy(instance);
-    else instance->Destroy();
+void ChipsMap::Destroy(eng::GameObject* instance, const ViewTemplate&) {
+    // A plain view goes back to its pool as any other view goes: destroyed (ChipPool::Destroy does
+    // just that; the engine's view pool keeps it), so the views need no telling apart here.
+    if (instance) instance->Destroy();
 }
 
 eng::GameObject* ChipsMap::CreateSilent(const ViewTemplate& view, eng::Vec3 position, eng::GameObject* parent) {

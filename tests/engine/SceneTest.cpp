@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "EngineFixture.h"
 #include "engine/Components.h"
 
@@ -29,6 +36,54 @@ TEST_F(SceneTest, ReparentKeepsOrResetsTheWorldTransform) {
     c->SetParent(a, false);  // local stays (1, 0): world is a's origin plus 2 units rotated 90 degrees
     EXPECT_NEAR(c->Position().x, 5, 1e-4);
     EXPECT_NEAR(c->Position().y, 7, 1e-4);
+}
+
+// Points go up and down a chain of parents exactly as one object's step after another's gives
+// them, whatever mix of plain, moved, turned and scaled objects (a scale of 0 or below, a deep
+// chain) the chain holds: bit for bit, not merely close.
+TEST_F(SceneTest, PointsThroughAChainOfParentsAreBitForBitTheStepByStepOnes) {
+    // One object's own steps, written out as the plain formulas.
+    auto up = [](const GameObject& o, Vec3 local) { return o.LocalPosition + RotateZ(Mul(o.LocalScale, local), o.LocalRotation); };
+    auto down = [](const GameObject& o, Vec3 p) {
+        const Vec3 r = RotateZ(p - o.LocalPosition, -o.LocalRotation);
+        return Vec3{o.LocalScale.x != 0 ? r.x / o.LocalScale.x : 0, o.LocalScale.y != 0 ? r.y / o.LocalScale.y : 0,
+                    o.LocalScale.z != 0 ? r.z / o.LocalScale.z : 0};
+    };
+    auto bits = [](Vec3 v) { return std::array<uint32_t, 3>{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y), std::bit_cast<uint32_t>(v.z)}; };
+    struct Look {
+        Vec3 Position;
+        float Rotation;
+        Vec3 Scale;
+    };
+    const Look looks[] = {
+        {{0.1f, -0.3f, 0}, 0, {1, 1, 1}},       {{3.7f, 1.25f, 0.5f}, 0, {1, 1, 1}}, {{-2, 0.7f, 0}, 33.3f, {1, 1, 1}},
+        {{0.25f, 5, 0}, 0, {1.5f, 0.75f, 1}},   {{1, 1, 0}, -90, {2, 2, 1}},         {{0.5f, -0.5f, 0}, 0, {0, 1, 1}},
+        {{-1, 2, 0}, 180, {-1, 1, 1}},          {{0.3f, 0.6f, 0}, 0, {1, 1, 0}},     {{7, -3, 1}, -0.0f, {1, 1, 1}},
+    };
+    for (int depth : {1, 2, 5, 31, 32, 33, 45}) {
+        std::vector<GameObject*> chain;
+        GameObject* parent = nullptr;
+        for (int i = 0; i < depth; ++i) {
+            GameObject* o = E().CreateObject("o" + std::to_string(i), parent);
+            const Look& look = looks[static_cast<size_t>(i * 7 + depth) % std::size(looks)];
+            o->LocalPosition = look.Position;
+            o->LocalRotation = look.Rotation;
+            o->LocalScale = look.Scale;
+            chain.push_back(o);
+            parent = o;
+        }
+        const GameObject& leaf = *chain.back();
+        for (const Vec3 point : {Vec3{0, 0, 0}, Vec3{0.37f, -1.9f, 0.5f}, Vec3{-12.5f, 3.125f, 0}}) {
+            Vec3 world = point;
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) world = up(**it, world);
+            EXPECT_EQ(bits(leaf.TransformPoint(point)), bits(world)) << "depth " << depth;
+            Vec3 local = point;
+            for (const GameObject* o : chain) local = down(*o, local);
+            EXPECT_EQ(bits(leaf.InverseTransformPoint(point)), bits(local)) << "depth " << depth;
+            EXPECT_EQ(bits(leaf.ParentToLocal(point)), bits(down(leaf, point))) << "depth " << depth;
+        }
+        chain.front()->Destroy();
+    }
 }
 
 TEST_F(SceneTest, FindByNameAndPath) {
@@ -214,6 +269,70 @@ TEST_F(SceneTest, ListenersChangedDuringAnEventChangeFromTheNextEvent) {
     Runner().Tap({540, 500});
     Step();
     EXPECT_EQ(log, (std::vector<std::string>{"a down", "c down", "a up", "c up"}));
+}
+
+// Where canvases overlap, the one a depth-first walk of the scene meets last is on top and takes
+// the tap, whatever order the canvases were made in and however deep they sit; a canvas under a
+// hidden object takes nothing.
+TEST_F(SceneTest, TheTopmostOfOverlappingCanvasesTakesATap) {
+    std::map<std::string, int> clicks;
+    auto canvas = [&](const std::string& name, GameObject* parent) {
+        auto* o = E().CreateObject(name, parent);
+        o->AddComponent<Canvas>();
+        o->AddComponent<RectTransform>()->Set({0, 0}, {0, 0}, {0, 0}, {1080, 1920}, {0, 0});
+        auto* button = E().CreateObject(name + "Button", o);
+        button->AddComponent<RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400});
+        button->AddComponent<Button>()->AddListener([&clicks, name] { ++clicks[name]; });
+        return o;
+    };
+    auto tap = [&] {
+        clicks.clear();
+        Runner().Tap({540, 960});
+        Step();
+        return clicks;
+    };
+    using Clicks = std::map<std::string, int>;
+    GameObject* holder = E().CreateObject("Holder");
+    GameObject* a = canvas("A", nullptr);
+    GameObject* b = canvas("B", nullptr);
+    GameObject* deep = canvas("Deep", E().CreateObject("Inner", holder));  // made last, met first
+    EXPECT_EQ(tap(), (Clicks{{"B", 1}}));
+    b->SetSiblingIndex(a->SiblingIndex());
+    EXPECT_EQ(tap(), (Clicks{{"A", 1}}));
+    holder->SetAsLastSibling();
+    EXPECT_EQ(tap(), (Clicks{{"Deep", 1}}));
+    deep->Parent()->SetActive(false);
+    EXPECT_EQ(tap(), (Clicks{{"A", 1}}));
+    a->SetActive(false);
+    EXPECT_EQ(tap(), (Clicks{{"B", 1}}));
+}
+
+// An event queued while the input phase runs (a listener's) comes in the next frame's phase,
+// once, and the frames after go on taking events as before.
+TEST_F(SceneTest, AnEventQueuedDuringTheInputPhaseComesTheNextFrame) {
+    std::vector<std::string> log;
+    bool queued = false;
+    E().Input().AddListener([&](const InputEvent& e) {
+        log.push_back(e.Type == InputType::Key ? "key" : e.Type == InputType::PointerDown ? "down" : "up");
+        if (e.Type == InputType::PointerDown && !queued) {
+            queued = true;
+            E().Input().Key(42);
+        }
+    });
+    Runner().Tap({540, 500});
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up"}));
+    EXPECT_FALSE(E().Input().KeyPressedThisFrame(42));
+    EXPECT_EQ(E().Input().Pending(), 1u);
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up", "key"}));
+    EXPECT_TRUE(E().Input().KeyPressedThisFrame(42));
+    Step();
+    EXPECT_FALSE(E().Input().KeyPressedThisFrame(42));
+    Runner().Tap({540, 500});
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up", "key", "down", "up"}));
+    EXPECT_EQ(E().Input().Pending(), 0u);
 }
 
 TEST_F(SceneTest, TextColourTagsSplitIntoRuns) {

@@ -42,6 +42,31 @@ TEST_F(GravityTest, FourRowColumnCollapsesAndRefillsFromAbove) {
     EXPECT_FLOAT_EQ(ViewY(0, 1), -1.0f);
 }
 
+// A refill names its pieces by the generation list's ids, whichever list the level has, and by the
+// catalogue of the level's start: a catalogue loaded anew between two levels gives the second
+// level's refills its own entries.
+TEST_F(GravityTest, ARefillTakesItsPiecesFromTheLevelsListAndTheCatalogueOfItsStart) {
+    auto refill = [&](const LevelSpec& spec) {
+        Load(spec);
+        RunUntilEnded(controller.StartTask(controller.MoveDown(0)), 10);
+        std::vector<const ChipMeta*> metas;
+        for (int y = 0; y < field.Height(); ++y) metas.push_back(Cell(0, y)->Value->Meta);
+        return metas;
+    };
+    const LevelSpec yellow{.Field = {".", ".", "blue"}, .Generate = {{"yellow", 1}}};
+    const LevelSpec green{.Field = {".", ".", "blue"}, .Generate = {{"green", 1}}};
+    EXPECT_EQ(refill(yellow), (std::vector<const ChipMeta*>{&config->GetChipMeta("yellow"), &config->GetChipMeta("yellow"),
+                                                            &config->GetChipMeta("blue")}));
+    EXPECT_EQ(refill(green), (std::vector<const ChipMeta*>{&config->GetChipMeta("green"), &config->GetChipMeta("green"),
+                                                           &config->GetChipMeta("blue")}));
+    // The last catalogue's entries stay alive, so that the new ones are other objects.
+    const auto last = config->ChipsMeta;
+    config->SetChipsMeta(ParseJson<OrderedDict<ChipMeta>>(matchtest::kCatalogue, "chips_meta.json"));
+    ASSERT_NE(&config->GetChipMeta("green"), last.at("green").get());
+    const ChipMeta* fresh = &config->GetChipMeta("green");
+    EXPECT_EQ(refill(green), (std::vector<const ChipMeta*>{fresh, fresh, &config->GetChipMeta("blue")}));
+}
+
 TEST_F(GravityTest, LongFallsUseTheJumpCurveAndShortOnesAreLinear) {
     Load(LevelSpec{.Field = {"red", ".", ".", ".", "blue"}});
     controller.StartTask(controller.MoveDown(0));
