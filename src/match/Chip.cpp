@@ -494,7 +494,8 @@ void Chip::AnimateDropFx(eng::GameObject* fxContainer) {
 
 void Chip::KeepOnBoardWhileWindingUp(eng::GameObject* item, float flight) {
     eng::GameObject* chips = _field ? _field->ChipsContainer() : nullptr;
-    const eng::ClipBox* board = chips ? chips->GetComponent<eng::ClipBox>() : nullptr;
+    // The box is only seen: a world nobody sees goes without it.
+    const eng::ClipBox* board = chips && chips->GetEngine().ShowsLooks() ? chips->GetComponent<eng::ClipBox>() : nullptr;
     if (!board) return;
     auto* clip = item->GetComponent<eng::ClipBox>();
     if (!clip) clip = item->AddComponent<eng::ClipBox>();

@@ -120,15 +120,21 @@ float GameplayFieldController::GenerateNewChipsAndMoveDown() {
         _columnStart[x] = std::max(top, kMinStartHeight);
     }
     float longest = 0;
+    // The board's container, for the clip box that hides a new piece until it is in: a world
+    // nobody sees goes without the box.
     eng::GameObject* chips = Field->ChipsContainer();
+    if (chips && !chips->GetEngine().ShowsLooks()) chips = nullptr;
     for (int x = m->w - 1; x >= 0; --x) {
         float s = _columnStart[x];
         // New pieces show from the top edge of the column's first cell that is not a hole: above
         // it they would be drawn over the sky or over the hole.
-        int firstRow = 0;
-        while (firstRow < m->h - 1 && m->GetItemSilent(x, firstRow)->Value && m->GetItemSilent(x, firstRow)->Value->Meta->IsHole())
-            ++firstRow;
-        const float edgeY = chips ? chips->TransformPoint({static_cast<float>(x), 0.5f - static_cast<float>(firstRow), 0}).y : 0;
+        float edgeY = 0;
+        if (chips) {
+            int firstRow = 0;
+            while (firstRow < m->h - 1 && m->GetItemSilent(x, firstRow)->Value && m->GetItemSilent(x, firstRow)->Value->Meta->IsHole())
+                ++firstRow;
+            edgeY = chips->TransformPoint({static_cast<float>(x), 0.5f - static_cast<float>(firstRow), 0}).y;
+        }
         for (int y = m->h - 1; y >= 0; --y) {
             ChipCell* cell = m->GetItemSilent(x, y);
             if (cell->Value) continue;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MatchFixture.h"
+#include "engine/ClipBox.h"
 #include "match/ChipPrefab.h"
 
 using namespace m2;
@@ -65,6 +66,33 @@ TEST_F(GravityTest, ARefillTakesItsPiecesFromTheLevelsListAndTheCatalogueOfItsSt
     ASSERT_NE(&config->GetChipMeta("green"), last.at("green").get());
     const ChipMeta* fresh = &config->GetChipMeta("green");
     EXPECT_EQ(refill(green), (std::vector<const ChipMeta*>{fresh, fresh, &config->GetChipMeta("blue")}));
+}
+
+// A new piece is hidden above the top edge of its column's first cell that is not a hole (it is
+// not drawn over the sky or a hole on its way in), and the box lets go of it only once it is in.
+TEST_F(GravityTest, ARefillsPiecesAreHiddenAboveTheirColumnsTopEdgeUntilTheyAreIn) {
+    Load(LevelSpec{.Field = {". hole", ". .", "blue red"}, .Generate = {{"yellow", 1}}});
+    controller.StartTask(controller.MoveDown(0));
+    const eng::GameObject* chips = field.ChipsContainer();
+    struct Fresh {
+        int X, Y, FirstRow;  // FirstRow: the column's first cell that is not a hole
+    };
+    const Fresh fresh[] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 1}};
+    for (const Fresh& f : fresh) {
+        const eng::GameObject* view = Cell(f.X, f.Y)->Value->Transform();
+        const auto* clip = view->GetComponent<eng::ClipBox>();
+        ASSERT_NE(clip, nullptr) << f.X << "," << f.Y;
+        const float edge = 0.5f - static_cast<float>(f.FirstRow);  // the cell's top, in the board's space
+        EXPECT_FLOAT_EQ(clip->Max.y, chips->TransformPoint({static_cast<float>(f.X), edge, 0}).y) << f.X << "," << f.Y;
+        EXPECT_GT(view->LocalPosition.y - 0.5f, edge) << f.X << "," << f.Y;  // wholly above: hidden
+        EXPECT_GT(clip->Until, E().Time());
+    }
+    for (const Fresh& f : fresh) {
+        const eng::GameObject* view = Cell(f.X, f.Y)->Value->Transform();
+        const auto* clip = view->GetComponent<eng::ClipBox>();
+        RunUntil([&] { return E().Time() >= clip->Until; }, 5, "the box to let go");
+        EXPECT_LE(view->LocalPosition.y + 0.5f, 0.5f - static_cast<float>(f.FirstRow) + 1e-4f) << f.X << "," << f.Y;
+    }
 }
 
 TEST_F(GravityTest, LongFallsUseTheJumpCurveAndShortOnesAreLinear) {
