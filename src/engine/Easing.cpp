@@ -35,7 +35,7 @@ constexpr NamedEase kNames[] = {
 };
 }  // namespace
 
-float Evaluate(Ease ease, float t) {
+float EvaluateEased(Ease ease, float t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
     switch (ease) {

@@ -17,8 +17,14 @@ enum class Ease {
     InBounce, OutBounce, InOutBounce,
 };
 
-// Eased progress for t in [0, 1]; every curve maps 0 to 0 and 1 to 1.
-float Evaluate(Ease ease, float t);
+// Every easing but the linear one (see Evaluate).
+float EvaluateEased(Ease ease, float t);
+// Eased progress for t in [0, 1]; every curve maps 0 to 0 and 1 to 1. Inline for the linear
+// one, which the short falls of pieces ask for on every frame.
+inline float Evaluate(Ease ease, float t) {
+    if (ease == Ease::Linear) return t <= 0 ? 0.0f : (t >= 1 ? 1.0f : t);
+    return EvaluateEased(ease, t);
+}
 // "OutBack" -> Ease::OutBack; false when the name is unknown.
 bool EaseFromName(const std::string& name, Ease& out);
 const char* EaseName(Ease ease);

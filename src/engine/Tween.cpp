@@ -1,5 +1,6 @@
 #include "engine/Tween.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -32,22 +33,53 @@ bool LooksProp(TweenProp p) {
     }
 }
 
-// The eased progress of a tween at `t` of its cycle: its curve's, or its easing's.
+// The curve a tween eases by, or null when it eases by its easing.
+template <class D>
+const AnimationCurve* CurveOf(const D& d) {
+    return d.curve && !d.curve->Empty() ? d.curve.get() : nullptr;
+}
+
+// The eased progress at `t` of a cycle: the curve's, or (no curve) the easing's.
+inline float EasedBy(const AnimationCurve* curve, Ease ease, float t) {
+    if (curve) {
+        const auto& keys = curve->Keys;
+        return curve->Evaluate(keys.front().time + t * (keys.back().time - keys.front().time));
+    }
+    return Evaluate(ease, t);
+}
+
 template <class D>
 float Eased(const D& d, float t) {
-    if (d.curve && !d.curve->Empty()) {
-        const auto& keys = d.curve->Keys;
-        return d.curve->Evaluate(keys.front().time + t * (keys.back().time - keys.front().time));
-    }
-    return Evaluate(d.ease, t);
+    return EasedBy(CurveOf(d), d.ease, t);
+}
+
+// The last eased progress a walk over the tweens worked out: pieces that fall together ask for
+// the same one. A curve is never changed in place, so the same curve (or easing) at the same
+// progress gives the same value; the walk forgets it whenever a callback may have run.
+struct EaseMemo {
+    const AnimationCurve* curve = nullptr;
+    Ease ease = Ease::Linear;
+    uint32_t t = 0;
+    float k = 0;
+    bool valid = false;
+};
+
+template <class D>
+[[gnu::always_inline]] inline float Eased(const D& d, float t, EaseMemo& memo) {
+    const AnimationCurve* curve = CurveOf(d);
+    const uint32_t bits = std::bit_cast<uint32_t>(t);
+    if (memo.valid && memo.t == bits && memo.curve == curve && (curve || memo.ease == d.ease)) return memo.k;
+    const float k = EasedBy(curve, d.ease, t);
+    memo = {curve, d.ease, bits, k, true};
+    return k;
 }
 
 // The moves of falling pieces, most of the tweens a frame moves along: what Apply does for a
 // local move in its first cycle, without its other cases. False for any other tween.
 template <class D>
-bool MovedLocally(const D& d, GameObject* o, double pos) {
+[[gnu::always_inline]] inline bool MovedLocally(const D& d, GameObject* o, double pos, EaseMemo& memo) {
     if (d.prop != TweenProp::LocalPosition || !o) return false;
-    const float k = Eased(d, static_cast<float>(pos / d.duration)) + 0.0f;  // as Apply adds the cycle
+    const float k = Eased(d, static_cast<float>(pos / d.duration), memo) + 0.0f;  // as Apply adds the cycle
     o->LocalPosition = {d.from[0] + (d.to[0] - d.from[0]) * k, d.from[1] + (d.to[1] - d.from[1]) * k,
                         d.from[2] + (d.to[2] - d.from[2]) * k};
     return true;
@@ -83,7 +115,10 @@ void TweenRef::Kill(bool complete) const {
 }
 
 void TweenRef::Pause(bool paused) const {
-    if (auto* d = _m ? _m->Get(_slot, _gen) : nullptr) d->paused = paused;
+    if (auto* d = _m ? _m->Get(_slot, _gen) : nullptr) {
+        d->paused = paused;
+        TweenManager::Refresh(*d);
+    }
 }
 
 #define TWEEN_SET(body)                                           \
@@ -97,7 +132,7 @@ const TweenRef& TweenRef::SetEase(const AnimationCurve& curve) const {
 const TweenRef& TweenRef::SetEase(std::shared_ptr<const AnimationCurve> curve) const { TWEEN_SET(d->curve = std::move(curve)); }
 const TweenRef& TweenRef::SetDelay(float seconds) const { TWEEN_SET(d->delay = seconds < 0 ? 0 : seconds); }
 const TweenRef& TweenRef::SetLoops(int loops, LoopType type) const {
-    TWEEN_SET(d->loops = loops == 0 ? 1 : loops; d->loopType = type);
+    TWEEN_SET(d->loops = loops == 0 ? 1 : loops; d->loopType = type; TweenManager::Refresh(*d));
 }
 const TweenRef& TweenRef::SetUnscaled(bool unscaled) const { TWEEN_SET(d->unscaled = unscaled); }
 const TweenRef& TweenRef::SetRelative(bool relative) const { TWEEN_SET(d->relative = relative); }
@@ -107,7 +142,9 @@ const TweenRef& TweenRef::From(eng::Color c) const {
     TWEEN_SET(d->from[0] = c.r; d->from[1] = c.g; d->from[2] = c.b; d->from[3] = c.a; d->fromSet = true);
 }
 const TweenRef& TweenRef::OnStart(std::function<void()> cb) const { TWEEN_SET(d->onStart = std::move(cb)); }
-const TweenRef& TweenRef::OnUpdate(std::function<void()> cb) const { TWEEN_SET(d->onUpdate = std::move(cb)); }
+const TweenRef& TweenRef::OnUpdate(std::function<void()> cb) const {
+    TWEEN_SET(d->onUpdate = std::move(cb); TweenManager::Refresh(*d));
+}
 const TweenRef& TweenRef::OnComplete(std::function<void()> cb) const { TWEEN_SET(d->onComplete = std::move(cb)); }
 const TweenRef& TweenRef::OnKill(std::function<void()> cb) const { TWEEN_SET(d->onKill = std::move(cb)); }
 
@@ -200,6 +237,8 @@ TweenRef TweenManager::Make(TweenProp prop, GameObject* target, void* component,
     d.target = target ? target->Ref() : ObjRef{};
     d.component = component;
     d.duration = duration < 0 ? 0 : duration;
+    d.end = static_cast<double>(d.duration) - 1e-9;
+    Refresh(d);
     _order.push_back(slot);
     ++_created;
     ++_activity;
@@ -210,6 +249,9 @@ void TweenManager::Reset(Data& d) {
     // Field by field: assigning a whole new Data costs more than the tween's whole life in
     // some turns. A released slot holds no callbacks any more, so these are cheap.
     d.alive = d.started = d.paused = d.unscaled = d.relative = d.fromSet = d.inSequence = d.completeFired = false;
+    d.idle = true;
+    d.moving = false;
+    d.end = 0;
     d.prop = TweenProp::Float;
     d.target = {};
     d.hasTarget = false;
@@ -222,8 +264,12 @@ void TweenManager::Reset(Data& d) {
     d.loopType = LoopType::Restart;
     d.elapsed = 0;
     d.position = -1;
+    // One by one: a chained assignment would copy each empty callback into the next.
     d.setter = nullptr;
-    d.onStart = d.onUpdate = d.onComplete = d.onKill = nullptr;
+    d.onStart = nullptr;
+    d.onUpdate = nullptr;
+    d.onComplete = nullptr;
+    d.onKill = nullptr;
     d.children.clear();
     d.seqDuration = d.lastAppendStart = 0;
 }
@@ -277,6 +323,7 @@ void TweenManager::AddChild(uint32_t seqSlot, uint32_t gen, const TweenRef& t, f
     Data* child = Get(t._slot, t._gen);
     if (!child || child->inSequence || (t._slot == seqSlot && t._gen == gen)) return;
     child->inSequence = true;
+    Refresh(*child);
     Data* seq = Get(seqSlot, gen);
     seq->children.push_back({t._slot, start, nullptr});
     float end = start + child->delay + TotalDuration(*child);
@@ -378,6 +425,7 @@ bool TweenManager::Goto(uint32_t slot, double pos) {
     uint32_t gen = d->gen;
     if (!d->started) {
         d->started = true;
+        Refresh(*d);
         Capture(*d);
         // Fires once: taken rather than copied.
         if (d->onStart) {
@@ -486,10 +534,18 @@ void TweenManager::Release(uint32_t slot, bool fireKill) {
     if (!d->alive) return;
     ++_activity;
     d->alive = false;
+    d->idle = true;
     ++d->gen;
-    auto onKill = std::move(d->onKill);
-    auto children = std::move(d->children);
-    d->onStart = d->onUpdate = d->onComplete = nullptr;
+    std::function<void()> onKill;
+    if (d->onKill) {
+        onKill = std::move(d->onKill);
+        d->onKill = nullptr;
+    }
+    std::vector<Child> children;
+    if (!d->children.empty()) children = std::move(d->children);
+    d->onStart = nullptr;
+    d->onUpdate = nullptr;
+    d->onComplete = nullptr;
     d->setter = nullptr;
     d->curve = nullptr;
     _needsCompact = true;
@@ -522,10 +578,11 @@ void TweenManager::KillEverything() {
 
 void TweenManager::Update(float dt, float unscaledDt) {
     size_t n = _order.size();  // tweens made during this phase start next frame
+    EaseMemo memo;
     for (size_t i = 0; i < n; ++i) {
         uint32_t slot = _order[i];
         Data* d = _slots[slot].get();
-        if (!d->alive || d->inSequence || d->paused) continue;
+        if (d->idle) continue;
         GameObject* target = d->hasTarget ? d->target.Get() : nullptr;
         if (d->hasTarget && !target) {
             Release(slot, false);
@@ -534,18 +591,24 @@ void TweenManager::Update(float dt, float unscaledDt) {
         uint32_t gen = d->gen;
         d->elapsed += d->unscaled ? unscaledDt : dt;
         double pos = d->elapsed - d->delay;
-        // Asked once, at the first update: by then whoever made the tween has set its callbacks.
-        if (!_looks && !d->started && LooksOnly(*d)) pos = static_cast<double>(TotalDuration(*d)) + 1.0;  // past its end
-        else if (pos < 0) continue;
-        // Most frames of most tweens: a started single-cycle tween short of its end, which nobody
-        // follows frame by frame, only moves (what Goto would do for it, without its bookkeeping).
-        if (d->started && d->loops == 1 && d->prop != TweenProp::Sequence && !d->onUpdate && d->duration > 0 &&
-            pos < static_cast<double>(d->duration) - 1e-9) {
-            d->position = pos;
-            if (!MovedLocally(*d, target, pos)) Apply(*d, target, static_cast<float>(pos / d->duration), 0);
+        if (d->moving) {
+            if (pos < 0) continue;
+            // Most frames of most tweens: a started single-cycle tween short of its end, which
+            // nobody follows frame by frame, only moves (what Goto would do for it, without its
+            // bookkeeping).
+            if (pos < d->end) {
+                d->position = pos;
+                if (!MovedLocally(*d, target, pos, memo)) Apply(*d, target, static_cast<float>(pos / d->duration), 0);
+                continue;
+            }
+        } else if (!_looks && !d->started && LooksOnly(*d)) {
+            // Asked once, at the first update: by then whoever made the tween has set its callbacks.
+            pos = static_cast<double>(TotalDuration(*d)) + 1.0;  // past its end
+        } else if (pos < 0) {
             continue;
         }
         bool done = Goto(slot, pos);
+        memo.valid = false;  // its callbacks may have done anything
         d = Get(slot, gen);
         if (!d || !done) continue;
         if (!d->completeFired) {
@@ -572,14 +635,14 @@ int TweenManager::QuietFrames(float dt, float unscaledDt, int limit) const {
     int quiet = limit;
     for (uint32_t slot : _order) {
         const Data* d = _slots[slot].get();
-        if (!d->alive || d->inSequence || d->paused) continue;
+        if (d->idle) continue;
         if (!TargetAlive(*d)) return 0;
-        const bool moving = MovesAlong(*d);
+        const bool moving = d->moving;
         if (!moving && (d->started || (!_looks && LooksOnly(*d)))) return 0;
         // The frame in which Update would start it (its delay is over) or end it, as Update
         // adds the steps up.
         const float step = d->unscaled ? unscaledDt : dt;
-        const double end = moving ? static_cast<double>(d->duration) - 1e-9 : 0;
+        const double end = moving ? d->end : 0;
         // Its start or end beyond all of them is answered without adding the steps up.
         if (SurelyStaysBelow(d->elapsed, step, quiet, d->delay + end)) continue;
         double elapsed = d->elapsed;
@@ -596,16 +659,17 @@ int TweenManager::QuietFrames(float dt, float unscaledDt, int limit) const {
 }
 
 void TweenManager::SkipQuietFrames(int n, float dt, float unscaledDt) {
+    EaseMemo memo;
     for (uint32_t slot : _order) {
         Data* d = _slots[slot].get();
-        if (!d->alive || d->inSequence || d->paused) continue;
+        if (d->idle) continue;
         const float step = d->unscaled ? unscaledDt : dt;
         for (int i = 0; i < n; ++i) d->elapsed += step;
-        if (!MovesAlong(*d)) continue;
+        if (!d->moving) continue;
         const double pos = d->elapsed - d->delay;
         d->position = pos;
         GameObject* target = d->target.Get();
-        if (!MovedLocally(*d, target, pos)) Apply(*d, target, static_cast<float>(pos / d->duration), 0);
+        if (!MovedLocally(*d, target, pos, memo)) Apply(*d, target, static_cast<float>(pos / d->duration), 0);
     }
 }
 
@@ -618,7 +682,7 @@ size_t TweenManager::ActiveCount() const {
 bool TweenManager::AnyFiniteRunning() const {
     for (uint32_t slot : _order) {
         const Data* d = _slots[slot].get();
-        if (d->alive && !d->inSequence && !d->paused && d->loops >= 0 && TargetAlive(*d)) return true;
+        if (!d->idle && d->loops >= 0 && TargetAlive(*d)) return true;
     }
     return false;
 }

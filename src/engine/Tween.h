@@ -136,33 +136,39 @@ private:
         std::function<void()> callback;
     };
     // Every field but gen is set back by Reset when a slot is reused: keep the two together.
+    // What the frame's walk reads of every tween comes first, apart from the callbacks.
     struct Data {
+        double elapsed = 0;   // since creation, delay included (own tweens)
+        double position = -1; // last applied position after the delay (-1: not yet)
+        double end = 0;       // duration - 1e-9: short of it, a moving tween is only moved along
+        float delay = 0, duration = 0;
         uint32_t gen = 1;
+        // Kept by Refresh from the fields below: `idle` when the walk passes the tween by (not
+        // alive, played by a sequence or paused), `moving` when Update only moves it (MovesAlong).
+        bool idle = true;
+        bool moving = false;
         bool alive = false;
         bool started = false;
         bool paused = false;
         bool unscaled = false;
+        bool inSequence = false;
+        bool hasTarget = false;
+        TweenProp prop = TweenProp::Float;
+        Ease ease = Ease::OutQuad;
+        int loops = 1;
+        ObjRef target;
+        float from[4]{}, to[4]{};
+        std::shared_ptr<const AnimationCurve> curve;
+        void* component = nullptr;
+        LoopType loopType = LoopType::Restart;
         bool relative = false;
         bool fromSet = false;
-        bool inSequence = false;
         bool completeFired = false;
-        TweenProp prop = TweenProp::Float;
-        ObjRef target;
-        bool hasTarget = false;
-        void* component = nullptr;
-        float from[4]{}, to[4]{};
-        Ease ease = Ease::OutQuad;
-        std::shared_ptr<const AnimationCurve> curve;
-        float delay = 0, duration = 0;
-        int loops = 1;
-        LoopType loopType = LoopType::Restart;
-        double elapsed = 0;   // since creation, delay included (own tweens)
-        double position = -1; // last applied position after the delay (-1: not yet)
+        float seqDuration = 0;
+        float lastAppendStart = 0;
         std::function<void(float)> setter;
         std::function<void()> onStart, onUpdate, onComplete, onKill;
         std::vector<Child> children;  // sequences
-        float seqDuration = 0;
-        float lastAppendStart = 0;
     };
 
     TweenRef Make(TweenProp prop, GameObject* target, void* component, float duration);
@@ -179,6 +185,11 @@ private:
     static bool MovesAlong(const Data& d) {
         return d.started && d.loops == 1 && d.prop != TweenProp::Sequence && d.prop != TweenProp::Float && !d.onUpdate &&
                d.duration > 0;
+    }
+    // Sets `idle` and `moving` again after a field they follow changed.
+    static void Refresh(Data& d) {
+        d.idle = !d.alive || d.inSequence || d.paused;
+        d.moving = MovesAlong(d);
     }
     void Capture(Data& d);
     // `o`: the target as resolved by the caller (null for a tween without one).

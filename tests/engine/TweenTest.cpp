@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -230,6 +232,141 @@ TEST_F(TweenTest, InAnUnseenWorldOnlyTweensOfLooksThatNobodyListensToEndAtOnce) 
     EXPECT_TRUE(called);
     EXPECT_FLOAT_EQ(p->LocalPosition.x, 4);
     EXPECT_TRUE(pulse.IsActive());  // a pulse never ends, seen or not
+}
+
+// Pieces that fall together reach the same progress on the same frame; each still moves by its
+// own curve or easing (a curve over the easing it was given), on every frame to the value the
+// plain sum of the frames' steps gives, and lands on its frame. In an unseen world that jumps over
+// quiet frames, a task that wakes now and then reads the same values.
+TEST_F(TweenTest, PiecesFallingTogetherEachMoveByTheirOwnEasingOnEveryFrame) {
+    using Curve = std::shared_ptr<const AnimationCurve>;
+    const Curve jump = std::make_shared<const AnimationCurve>(std::vector<Keyframe>{{0, 0, 0, 2}, {0.6f, 1.1f, 0, 0}, {1, 1, 0.5f, 0}});
+    const Curve other = std::make_shared<const AnimationCurve>(std::vector<Keyframe>{{0, 0, 0, 0}, {1, 1, 3, 3}});
+    struct Piece {
+        Curve curve;
+        Ease ease;
+        float delay, duration;
+    };
+    const std::vector<Piece> pieces = {
+        {jump, Ease::Linear, 0, 0.5f},    {jump, Ease::Linear, 0, 0.5f},  {nullptr, Ease::Linear, 0, 0.5f},
+        {nullptr, Ease::OutQuad, 0, 0.5f}, {other, Ease::Linear, 0, 0.5f}, {jump, Ease::OutQuad, 0, 0.5f},
+        {nullptr, Ease::Linear, 0, 0.5f}, {nullptr, Ease::InBack, 0, 0.5f}, {jump, Ease::Linear, 0.1f, 0.5f},
+        {jump, Ease::Linear, 0, 0.3f},    {nullptr, Ease::OutBounce, 0.25f, 0.2f},
+    };
+    constexpr int kFrames = 45;
+    const float step = 1.0f / 60.0f;
+    auto fromOf = [](size_t i) { return Vec3{static_cast<float>(i), 3.0f + static_cast<float>(i), 0}; };
+    auto toOf = [](size_t i) { return Vec3{static_cast<float>(i), -1.0f - static_cast<float>(i), 0.5f}; };
+
+    // Where each piece is after each frame, and the frame it lands on, worked out the plain way.
+    std::vector<std::vector<Vec3>> expected(pieces.size());
+    std::vector<int> landsOn(pieces.size(), -1);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& p = pieces[i];
+        const Vec3 from = fromOf(i), to = toOf(i);
+        auto at = [&](float t) {
+            float k = p.curve ? p.curve->Evaluate(p.curve->Keys.front().time + t * (p.curve->Keys.back().time - p.curve->Keys.front().time))
+                              : Evaluate(p.ease, t);
+            k += 0.0f;
+            return Vec3{from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k, from.z + (to.z - from.z) * k};
+        };
+        double elapsed = 0;
+        for (int f = 1; f <= kFrames; ++f) {
+            elapsed += step;
+            const double pos = elapsed - p.delay;
+            if (pos < 0) expected[i].push_back(from);
+            else if (pos < static_cast<double>(p.duration) - 1e-9) expected[i].push_back(at(static_cast<float>(pos / p.duration)));
+            else {
+                expected[i].push_back(at(1.0f));
+                if (landsOn[i] < 0) landsOn[i] = f;
+            }
+        }
+        ASSERT_GT(landsOn[i], 0) << "piece " << i;
+    }
+
+    auto start = [&](Engine& e, std::vector<GameObject*>& objects, std::vector<int>& landed) {
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            GameObject* o = e.CreateObject("piece");
+            o->LocalPosition = fromOf(i);
+            objects.push_back(o);
+            auto t = e.Tweens().LocalMove(o, toOf(i), pieces[i].duration).SetDelay(pieces[i].delay).SetEase(pieces[i].ease);
+            if (pieces[i].curve) t.SetEase(pieces[i].curve);
+            t.OnComplete([&e, &landed, i] { landed[i] = static_cast<int>(e.FrameCount()); });
+        }
+    };
+
+    // Every frame stepped, with looks.
+    std::vector<GameObject*> objects;
+    std::vector<int> landed(pieces.size(), -1);
+    start(E(), objects, landed);
+    for (int f = 1; f <= kFrames; ++f) {
+        Step();
+        for (size_t i = 0; i < pieces.size(); ++i)
+            ASSERT_EQ(objects[i]->LocalPosition, expected[i][f - 1]) << "piece " << i << " frame " << f;
+    }
+    EXPECT_EQ(landed, landsOn);
+
+    // An unseen world jumping over quiet frames, read by a task at frames of its own.
+    EngineOptions options;
+    options.Looks = false;
+    options.StorageRoot = StoragePath() / "unseen";
+    Engine unseen(std::move(options));
+    unseen.SetFrameSkipping(true);
+    HeadlessRunner runner(unseen);
+    std::vector<GameObject*> unseenObjects;
+    std::vector<int> unseenLanded(pieces.size(), -1);
+    std::map<int, std::vector<Vec3>> read;
+    auto reader = [](Engine& e, const std::vector<GameObject*>& os, std::map<int, std::vector<Vec3>>& out) -> Task {
+        for (double wait : {0.1, 0.07, 0.2, 0.05, 0.3}) {
+            co_await Wait(wait);
+            auto& now = out[static_cast<int>(e.FrameCount())];
+            for (GameObject* o : os) now.push_back(o->LocalPosition);
+        }
+    };
+    start(unseen, unseenObjects, unseenLanded);
+    unseen.Tasks().Start(nullptr, reader(unseen, unseenObjects, read));
+    runner.RunFor(0.74);
+    ASSERT_EQ(read.size(), 5u);
+    for (const auto& [frame, values] : read) {
+        // Tasks run before the frame's tweens: they read what the last frame left.
+        ASSERT_GE(frame, 2);
+        ASSERT_LE(frame, kFrames + 1);
+        for (size_t i = 0; i < pieces.size(); ++i)
+            EXPECT_EQ(values[i], expected[i][frame - 2]) << "piece " << i << " frame " << frame;
+    }
+    EXPECT_EQ(unseenLanded, landsOn);
+    EXPECT_GT(unseen.SkippedFrames(), 0u);
+}
+
+// What a playing tween is told after it started takes effect from the next frame: a per-frame
+// callback, a pause, loops.
+TEST_F(TweenTest, APlayingTweenFollowsWhatItIsToldLater) {
+    auto* a = Obj();
+    auto* b = Obj();
+    auto* c = Obj();
+    TweenRef followed = Tw().LocalMoveX(a, 1, 0.5f).SetEase(Ease::Linear);
+    TweenRef paused = Tw().LocalMoveX(b, 1, 0.5f).SetEase(Ease::Linear);
+    TweenRef looped = Tw().LocalMoveX(c, 1, 0.2f).SetEase(Ease::Linear);
+    Step(6);
+    int updates = 0;
+    followed.OnUpdate([&] { ++updates; });
+    paused.Pause();
+    const float heldAt = b->LocalPosition.x;
+    looped.SetLoops(2, LoopType::Yoyo);
+    Step(6);
+    EXPECT_EQ(updates, 6);
+    EXPECT_EQ(b->LocalPosition.x, heldAt);
+    EXPECT_GT(heldAt, 0.0f);
+    EXPECT_TRUE(looped.IsActive());  // past its first cycle, on its way back
+    EXPECT_LT(c->LocalPosition.x, 1.0f);
+    EXPECT_GT(c->LocalPosition.x, 0.5f);
+    paused.Pause(false);
+    Step(1);
+    EXPECT_GT(b->LocalPosition.x, heldAt);
+    Step(20);
+    EXPECT_FALSE(looped.IsActive());
+    EXPECT_EQ(c->LocalPosition.x, 0.0f);
+    EXPECT_EQ(updates, 24);  // up to its last frame
 }
 
 }  // namespace
