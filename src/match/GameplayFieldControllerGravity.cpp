@@ -97,6 +97,12 @@ void GameplayFieldController::GenerateChip(ChipCell* cell) {
     Chip* chip = cell->Value;
     if (eng::GameObject* view = chip->Transform()) view->LocalScale = eng::Vec3::One();
     if (eng::SpriteRenderer* r = chip->Renderer.Get()) {
+        // A new piece fades in. In a world nobody sees it is there at once, as the fade, which
+        // only changes the looks, would jump to its end at its first update.
+        if (!r->GetEngine().ShowsLooks()) {
+            r->Tint = eng::Color::White();
+            return;
+        }
         r->Tint = eng::Color::White().WithAlpha(0);
         r->GetEngine().Tweens().Color(r, eng::Color::White(), 0.6f);
     }

@@ -95,6 +95,20 @@ TEST_F(GravityTest, ARefillsPiecesAreHiddenAboveTheirColumnsTopEdgeUntilTheyAreI
     }
 }
 
+// A refill's new piece fades in, from clear to opaque, over 0.6 s.
+TEST_F(GravityTest, ARefillsPiecesFadeIn) {
+    Load(LevelSpec{.Field = {".", "blue"}, .Generate = {{"yellow", 1}}});
+    controller.StartTask(controller.MoveDown(0));
+    const eng::SpriteRenderer* r = Cell(0, 0)->Value->Renderer.Get();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Tint, eng::Color::White().WithAlpha(0));
+    Step(18);  // 0.3 s
+    EXPECT_GT(r->Tint.a, 0.0f);
+    EXPECT_LT(r->Tint.a, 1.0f);
+    Step(24);  // 0.7 s
+    EXPECT_EQ(r->Tint, eng::Color::White());
+}
+
 TEST_F(GravityTest, LongFallsUseTheJumpCurveAndShortOnesAreLinear) {
     Load(LevelSpec{.Field = {"red", ".", ".", ".", "blue"}});
     controller.StartTask(controller.MoveDown(0));
