@@ -163,10 +163,11 @@ void Engine::WakeDozers(bool byTime) {
     size_t kept = 0;
     double until = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < _dozers.size(); ++i) {
-        TickEntry d = _dozers[i];
+        TickEntry& d = _dozers[i];
         if (!all && d.dozing && !(byTime && _time >= d.until)) {
             until = std::min(until, d.until);
-            _dozers[kept++] = d;
+            if (kept != i) _dozers[kept] = d;
+            ++kept;
             continue;
         }
         d.dozing = false;
@@ -221,7 +222,7 @@ void Engine::Step(float dt) {
         Component* c = e.component;
         if (!e.owner.Alive() || !c->_ticking) continue;
         if (quiet && c->QuietTicks(_dt, 1) == 0) quiet = false;
-        e.dozing = false;  // until its Tick dozes again
+        e.dozing = c->_dozing = false;  // until its Tick dozes again
         _tickAt = i;
         c->Tick(_dt, _unscaledDt);
         if (DozersAwake()) {
@@ -248,17 +249,24 @@ void Engine::Step(float dt) {
             e.component->_dozing = false;
             continue;
         }
-        if (e.Dozes()) _merging.push_back(e);
-        else _tickers[kept++] = e;
+        if (e.Dozes()) {
+            _merging.push_back(e);
+            continue;
+        }
+        if (kept != i) _tickers[kept] = e;
+        ++kept;
     }
     _tickers.resize(kept);
     if (!_merging.empty()) {
         if (_dozers.empty()) _dozersUntil = std::numeric_limits<double>::infinity();
         for (const TickEntry& d : _merging) _dozersUntil = std::min(_dozersUntil, d.until);
-        const size_t before = _dozers.size();
-        _dozers.insert(_dozers.end(), _merging.begin(), _merging.end());
-        std::inplace_merge(_dozers.begin(), _dozers.begin() + static_cast<std::ptrdiff_t>(before), _dozers.end(),
-                           [](const TickEntry& a, const TickEntry& b) { return a.seq < b.seq; });
+        // Merged from the back, in the list's own room: both are in listing order.
+        size_t old = _dozers.size(), at = old + _merging.size(), taken = _merging.size();
+        _dozers.resize(at);
+        while (taken > 0) {
+            if (old > 0 && _dozers[old - 1].seq > _merging[taken - 1].seq) _dozers[--at] = _dozers[--old];
+            else _dozers[--at] = _merging[--taken];
+        }
         _dozersChanges = GameObject::HierarchyChanges();
     }
 
