@@ -1,5 +1,7 @@
 #include "presentation/LocText.h"
 
+#include <limits>
+
 #include "engine/Engine.h"
 #include "presentation/Loc.h"
 
@@ -21,6 +23,7 @@ void LocText::OnShow() {
 void LocText::OnLangChanged() {
     Updated = false;
     if (Active) SetText();
+    GetEngine().AddTicker(this);  // a text it could not set yet is tried again every frame
 }
 
 void LocText::SetText() {
@@ -34,11 +37,16 @@ void LocText::SetText() {
 }
 
 void LocText::Tick(float, float) {
+    const uint64_t changes = eng::GameObject::HierarchyChanges();
     bool shown = Owner()->ActiveInHierarchy();
     if (shown && !Active) OnShow();
     else if (!shown && Active) OnHide();
     // The key may be set after the component was added, or no locale was loaded yet.
     else if (Active && !Updated) SetText();
+    // Shown and up to date, or hidden: until something is shown, hidden or moved, or a new
+    // language or key comes, the ticks do nothing.
+    if (changes == eng::GameObject::HierarchyChanges() && (!Active || Updated))
+        GetEngine().DozeTicker(this, std::numeric_limits<double>::infinity());
 }
 
 }  // namespace m2

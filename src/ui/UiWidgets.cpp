@@ -82,6 +82,7 @@ void SetLocKey(eng::Text* text, const std::string& key) {
     loc->Id = key;
     loc->Updated = false;
     loc->SetText();
+    loc->GetEngine().AddTicker(loc);  // a text it could not set yet is tried again every frame
 }
 
 UiButton* MakeButton(eng::GameObject* parent, const std::string& name, const RectSpec& spec, const std::string& face,

@@ -196,6 +196,27 @@ TEST_F(LocTest, TextsWaitForALocaleAndDestroyedTextsUnregister) {
     EXPECT_EQ(early->Value, "Уровень");
 }
 
+// A text shown and up to date is left alone between frames in which something is shown or hidden;
+// a language change that finds no key to show has it tried again every frame, so a key put in
+// place by hand afterwards is taken on the next frame.
+TEST_F(LocTest, AKeyPutInPlaceAfterALanguageChangeThatFoundNoneIsTakenOnTheNextFrame) {
+    WriteBoth();
+    Loc::Init(Files(), "en");
+    eng::Text* text = MakeLabel("main.level");
+    Step(3);
+    ASSERT_EQ(text->Value, "Level");
+    auto* loc = text->Owner()->GetComponent<LocText>();
+    loc->Id.clear();  // a text set by code replaces the key, as a message pop-up does
+    text->Value = "by code";
+    Step(3);
+    Loc::ChangeLanguage("ru");
+    Step(3);
+    EXPECT_EQ(text->Value, "by code");
+    loc->Id = "top.full";
+    Step();
+    EXPECT_EQ(text->Value, "Полно");
+}
+
 // The shipped locale files: both languages hold the same keys in both configuration folders,
 // and every key the code builds so far.
 TEST(LocaleContent, ShippedFilesAgreeAndHoldTheCodeKeys) {
