@@ -214,8 +214,9 @@ void Engine::Step(float dt) {
     _tasks->RunFrame(_frame, _time, _unscaledTime);
 
     _tweens->Update(_dt, _unscaledDt);
-    // Tickers listed during the ticks tick from the next frame on.
-    WakeDozers(true);
+    // Tickers listed during the ticks tick from the next frame on. Most frames wake no dozer:
+    // asked here before the call.
+    if (DozersAwake() || (!_dozers.empty() && _time >= _dozersUntil)) WakeDozers(true);
     const uint64_t listedBefore = _tickSeq;
     for (size_t i = 0; i < _tickers.size() && _tickers[i].seq < listedBefore; ++i) {
         TickEntry& e = _tickers[i];  // the list may grow during a Tick: not used after it
@@ -238,7 +239,7 @@ void Engine::Step(float dt) {
     _tickAt = SIZE_MAX;
     // The end of the frame's ticks: gone and removed tickers leave the list, those that dozed in
     // them join the dozers.
-    WakeDozers(false);
+    if (DozersAwake()) WakeDozers(false);
     size_t kept = 0;
     _merging.clear();
     for (size_t i = 0; i < _tickers.size(); ++i) {
@@ -305,7 +306,7 @@ void Engine::SkipQuietFrames(int n, float dt) {
     for (int i = 0; i < n; ++i) AdvanceClocks(dt);
     _tasks->BeginFrame(_frame, _time, _unscaledTime);
     _tweens->SkipQuietFrames(n, _dt, _unscaledDt);
-    WakeDozers(false);
+    if (DozersAwake()) WakeDozers(false);
     for (const TickEntry& e : _tickers)
         if (e.owner.Alive() && e.component->_ticking) e.component->SkipTicks(n, _dt);
     _skipped += static_cast<uint64_t>(n);
