@@ -218,6 +218,9 @@ void Engine::Step(float dt) {
     // asked here before the call.
     if (DozersAwake() || (!_dozers.empty() && _time >= _dozersUntil)) WakeDozers(true);
     const uint64_t listedBefore = _tickSeq;
+    _passedFrame = _frame;
+    _passedSeq = 0;
+    _passedBefore = listedBefore;
     for (size_t i = 0; i < _tickers.size() && _tickers[i].seq < listedBefore; ++i) {
         TickEntry& e = _tickers[i];  // the list may grow during a Tick: not used after it
         Component* c = e.component;
@@ -225,6 +228,7 @@ void Engine::Step(float dt) {
         if (quiet && c->QuietTicks(_dt, 1) == 0) quiet = false;
         e.dozing = c->_dozing = false;  // until its Tick dozes again
         _tickAt = i;
+        _passedSeq = e.seq;
         c->Tick(_dt, _unscaledDt);
         if (DozersAwake()) {
             // The tick showed, hid or moved something (or woke a dozer): the dozers listed after
@@ -237,6 +241,7 @@ void Engine::Step(float dt) {
         }
     }
     _tickAt = SIZE_MAX;
+    _passedSeq = UINT64_MAX;
     // The end of the frame's ticks: gone and removed tickers leave the list, those that dozed in
     // them join the dozers.
     if (DozersAwake()) WakeDozers(false);

@@ -174,6 +174,12 @@ public:
     // either. None of them is called then: a ticker that mostly waits costs its frames nothing.
     // AddTicker or RemoveTicker wakes it. Dozing tickers are kept apart from the others.
     void DozeTicker(Component* c, double until);
+    // A place in the tickers' listing order that no ticker takes. TicksPassed(mark) then tells
+    // whether a ticker listed there would have ticked in this frame: from the tick of the first
+    // ticker listed after it (or the end of the ticks) to the end of the frame, or before the first
+    // frame. A component that only needs to know where the frame is need not tick for it.
+    uint64_t TickerMark() { return _tickSeq++; }
+    bool TicksPassed(uint64_t mark) const { return _passedFrame == _frame && mark < _passedBefore && mark < _passedSeq; }
 
 private:
     struct TickEntry {
@@ -224,6 +230,9 @@ private:
     double _dozersUntil = 0;      // the earliest time a dozer's ticks are due
     bool _dozerWoken = false;     // AddTicker or RemoveTicker woke a dozer
     size_t _tickAt = SIZE_MAX;    // the entry whose Tick runs
+    // Where the ticks of the frame `_passedFrame` got: the listing order of the ticker whose Tick
+    // runs (UINT64_MAX once they are over), and the first one that frame did not tick.
+    uint64_t _passedFrame = 0, _passedSeq = UINT64_MAX, _passedBefore = UINT64_MAX;
     std::vector<Canvas*> _canvases;
     double _time = 0, _unscaledTime = 0;
     float _dt = 0, _unscaledDt = 0;

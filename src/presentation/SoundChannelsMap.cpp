@@ -23,11 +23,9 @@ void SoundChannelsMap::Init() {
     Thread::Begin(this);
     ActiveChannels.clear();
     if (!Default) Default = &GetEngine().CreateAudioSource();
-    GetEngine().AddTicker(this);
+    if (!_marking) _mark = GetEngine().TickerMark();
     _marking = true;
 }
-
-void SoundChannelsMap::Tick(float, float) { _tickFrame = GetEngine().FrameCount(); }
 
 void SoundChannelsMap::PlayChannel(const ChannelInfo& info) {
     SoundManager* sound = SoundManager::Instance();
@@ -86,7 +84,7 @@ ChannelCue* SoundChannelsMap::PlayOnShow(const ChannelInfo& info, eng::GameObjec
     // Effects of one life under one object, made on the same side of the start of the frame's
     // ticks, first tick on the same frame and see the same shows: of their cues only the first
     // can play, the others finding the channel played at that very game time. One does for all.
-    const bool inTicks = _marking && _tickFrame == engine.FrameCount();
+    const bool inTicks = _marking && engine.TicksPassed(_mark);
     if (_marking && last && info.PlayGap > 0 && last->_info == &info && !last->_looked && last->_madeInTicks == inTicks &&
         last->_life.Slot() == life.Slot() && last->_life.Generation() == life.Generation() && last->_life.IsRunning() && under &&
         last->_under.Get() == under)

@@ -44,9 +44,6 @@ public:
     eng::AudioSource* Default = nullptr;  // Init creates it when not set
 
     void Init();
-    // Notes where the frame is: its ticks begin with this component's (listed by Init).
-    void Tick(float dt, float unscaledDt) override;
-    int QuietTicks(float, int limit) const override { return limit; }
     // Silent when the sound switch is off or the channel played less than PlayGap ago.
     void PlayChannel(const ChannelInfo& info);
     // Forgets every channel (their gap timers restart); every level start calls it.
@@ -68,8 +65,10 @@ private:
     std::vector<ChannelCue*> _spareCues;
     // Cues that stopped ticking, with the frame: the engine forgets them at the end of that one.
     std::vector<std::pair<uint64_t, ChannelCue*>> _endingCues;
-    bool _marking = false;     // listed by Init, ahead of the board's tickers
-    uint64_t _tickFrame = 0;  // the frame whose ticks began last
+    // Init marks a place in the tickers' listing order, ahead of the board's tickers: where the
+    // frame is, as a ticker there would know it (see eng::Engine::TickerMark).
+    bool _marking = false;
+    uint64_t _mark = 0;
 };
 
 // Plays its channel each time its object is shown (noticed every frame), when a channel map exists.

@@ -423,6 +423,60 @@ TEST(FrameSkipTest, ADozingTickerActsOnTheFramesAndInTheOrderOfOneTickingEveryFr
     }
 }
 
+// Notes in its Tick whether the ticks of the frame have passed a mark.
+class MarkWatcher : public Component {
+public:
+    std::vector<std::string>* Log = nullptr;
+    std::string Name;
+    uint64_t Mark = 0;
+    void OnAttach() override { GetEngine().AddTicker(this); }
+    void Tick(float, float) override { Log->push_back(Name + (GetEngine().TicksPassed(Mark) ? " past" : " before")); }
+    int QuietTicks(float, int limit) const override { return limit; }
+};
+
+// A mark in the tickers' listing order is passed in a frame from the tick of the first ticker
+// listed after it, or the end of the ticks, to the end of the frame, as a ticker listed there
+// would know by its own tick; not in the frame's tasks, nor in frames jumped over, nor in the frame
+// it was made in after that frame's ticks began. Before the first frame it counts as passed.
+TEST(FrameSkipTest, AMarkAmongTheTickersIsPassedWhereATickerThereWouldHaveTicked) {
+    World w(true);
+    Engine& e = *w.engine;
+    std::vector<std::string> log;
+    auto watcher = [&](const std::string& name) {
+        auto* m = e.CreateObject(name)->AddComponent<MarkWatcher>();
+        m->Log = &log;
+        m->Name = name;
+        return m;
+    };
+    MarkWatcher* early = watcher("early");
+    const uint64_t mark = e.TickerMark();
+    MarkWatcher* late = watcher("late");
+    early->Mark = late->Mark = mark;
+    EXPECT_TRUE(e.TicksPassed(mark));
+    auto task = [](Engine& engine, std::vector<std::string>& into, const uint64_t& m) -> Task {
+        for (;;) {
+            into.push_back(engine.TicksPassed(m) ? "task past" : "task before");
+            co_await NextFrame();
+        }
+    };
+    e.Tasks().Start(nullptr, task(e, log, mark));
+    log.clear();
+    w.runner->Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"task before", "early before", "late past"}));
+    EXPECT_TRUE(e.TicksPassed(mark));
+    // A mark made between frames is not passed in the frame that ended; one with no ticker after
+    // it is passed once the ticks are over.
+    const uint64_t last = e.TickerMark();
+    EXPECT_FALSE(e.TicksPassed(last));
+    late->Mark = last;
+    log.clear();
+    w.runner->Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"task before", "early before", "late before"}));
+    EXPECT_TRUE(e.TicksPassed(last));
+    e.SkipQuietFrames(2, 1 / 60.0f);
+    EXPECT_FALSE(e.TicksPassed(mark));
+}
+
 // Right after a busy frame, the question how many frames are quiet tests each waiting condition
 // once, in start order, as the coming frame's walk would, whatever order the tasks began to wait
 // in, and stops at the first that holds.
