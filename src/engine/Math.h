@@ -1,5 +1,7 @@
 #pragma once
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace eng {
 
@@ -73,6 +75,28 @@ inline bool SurelyStaysBelow(double from, double step, int n, double bound) {
     const double scale = std::abs(from) + static_cast<double>(n) * step + std::abs(bound);
     const double slack = static_cast<double>(n + 8) * scale * 0x1p-50;
     return reach + slack < bound;
+}
+
+// `from` with `step` added `n` times one by one, as the engine's clocks add a frame's step, to the
+// same bit. Where `from` is a whole number of units of the step's last binary digit and no sum
+// reaches 2^53 of them, every partial sum is such a number held exactly, so no addition rounds and
+// the n additions are one exact product and one exact sum; otherwise they are added one by one.
+inline double AddSteps(double from, float step, int n) {
+    const uint32_t bits = std::bit_cast<uint32_t>(step);
+    const uint32_t exponent = (bits >> 23) & 0xffu;
+    if (n > 3 && n < (1 << 29) && step > 0 && exponent > 0 && exponent < 0xffu) {
+        // The last digit of a normal float is 2^(exponent - 150); the step is fewer than 2^24 of
+        // them, so n steps are fewer than 2^53.
+        const double unit = std::bit_cast<double>(static_cast<uint64_t>(exponent - 150 + 1023) << 52);
+        const double units = from / unit;
+        const double stepUnits = static_cast<double>(step) / unit;
+        // units * unit == from: the division neither underflowed nor rounded.
+        if (std::abs(units) + static_cast<double>(n) * stepUnits < 0x1p53 && units * unit == from &&
+            units == static_cast<double>(static_cast<int64_t>(units)))
+            return from + static_cast<double>(n) * static_cast<double>(step);
+    }
+    for (int i = 0; i < n; ++i) from += step;
+    return from;
 }
 
 }  // namespace eng

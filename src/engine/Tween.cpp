@@ -1,6 +1,5 @@
 #include "engine/Tween.h"
 
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -40,7 +39,7 @@ const AnimationCurve* CurveOf(const D& d) {
 }
 
 // The eased progress at `t` of a cycle: the curve's, or (no curve) the easing's.
-inline float EasedBy(const AnimationCurve* curve, Ease ease, float t) {
+[[gnu::always_inline]] inline float EasedBy(const AnimationCurve* curve, Ease ease, float t) {
     if (curve) {
         const auto& keys = curve->Keys;
         return curve->Evaluate(keys.front().time + t * (keys.back().time - keys.front().time));
@@ -49,37 +48,16 @@ inline float EasedBy(const AnimationCurve* curve, Ease ease, float t) {
 }
 
 template <class D>
-float Eased(const D& d, float t) {
+[[gnu::always_inline]] inline float Eased(const D& d, float t) {
     return EasedBy(CurveOf(d), d.ease, t);
-}
-
-// The last eased progress a walk over the tweens worked out: pieces that fall together ask for
-// the same one. A curve is never changed in place, so the same curve (or easing) at the same
-// progress gives the same value; the walk forgets it whenever a callback may have run.
-struct EaseMemo {
-    const AnimationCurve* curve = nullptr;
-    Ease ease = Ease::Linear;
-    uint32_t t = 0;
-    float k = 0;
-    bool valid = false;
-};
-
-template <class D>
-[[gnu::always_inline]] inline float Eased(const D& d, float t, EaseMemo& memo) {
-    const AnimationCurve* curve = CurveOf(d);
-    const uint32_t bits = std::bit_cast<uint32_t>(t);
-    if (memo.valid && memo.t == bits && memo.curve == curve && (curve || memo.ease == d.ease)) return memo.k;
-    const float k = EasedBy(curve, d.ease, t);
-    memo = {curve, d.ease, bits, k, true};
-    return k;
 }
 
 // The moves of falling pieces, most of the tweens a frame moves along: what Apply does for a
 // local move in its first cycle, without its other cases. False for any other tween.
 template <class D>
-[[gnu::always_inline]] inline bool MovedLocally(const D& d, GameObject* o, double pos, EaseMemo& memo) {
+[[gnu::always_inline]] inline bool MovedLocally(const D& d, GameObject* o, double pos) {
     if (d.prop != TweenProp::LocalPosition || !o) return false;
-    const float k = Eased(d, static_cast<float>(pos / d.duration), memo) + 0.0f;  // as Apply adds the cycle
+    const float k = Eased(d, static_cast<float>(pos / d.duration)) + 0.0f;  // as Apply adds the cycle
     o->LocalPosition = {d.from[0] + (d.to[0] - d.from[0]) * k, d.from[1] + (d.to[1] - d.from[1]) * k,
                         d.from[2] + (d.to[2] - d.from[2]) * k};
     return true;
@@ -248,18 +226,12 @@ TweenRef TweenManager::Make(TweenProp prop, GameObject* target, void* component,
 void TweenManager::Reset(Data& d) {
     // Field by field: assigning a whole new Data costs more than the tween's whole life in
     // some turns. A released slot holds no callbacks any more, so these are cheap.
-    d.alive = d.started = d.paused = d.unscaled = d.relative = d.fromSet = d.inSequence = d.completeFired = false;
-    d.idle = true;
-    d.moving = false;
-    d.end = 0;
-    d.prop = TweenProp::Float;
-    d.target = {};
-    d.hasTarget = false;
-    d.component = nullptr;
+    // Make sets what it is made of right after: its property, target, duration and flags.
+    d.started = d.paused = d.unscaled = d.relative = d.fromSet = d.inSequence = d.completeFired = false;
     for (int i = 0; i < 4; ++i) d.from[i] = d.to[i] = 0;
     d.ease = Ease::OutQuad;
     d.curve = nullptr;
-    d.delay = d.duration = 0;
+    d.delay = 0;
     d.loops = 1;
     d.loopType = LoopType::Restart;
     d.elapsed = 0;
@@ -578,7 +550,6 @@ void TweenManager::KillEverything() {
 
 void TweenManager::Update(float dt, float unscaledDt) {
     size_t n = _order.size();  // tweens made during this phase start next frame
-    EaseMemo memo;
     for (size_t i = 0; i < n; ++i) {
         uint32_t slot = _order[i];
         Data* d = _slots[slot].get();
@@ -593,24 +564,37 @@ void TweenManager::Update(float dt, float unscaledDt) {
         double pos = d->elapsed - d->delay;
         if (d->moving) {
             if (pos < 0) continue;
-            // Most frames of most tweens: a started single-cycle tween short of its end, which
-            // nobody follows frame by frame, only moves (what Goto would do for it, without its
+            // Most frames of most tweens: a started single-cycle tween which nobody follows frame
+            // by frame only moves, and at its end lands on it (what Goto does for it, without its
             // bookkeeping).
+            d->position = pos;
             if (pos < d->end) {
-                d->position = pos;
-                if (!MovedLocally(*d, target, pos, memo)) Apply(*d, target, static_cast<float>(pos / d->duration), 0);
+                if (!MovedLocally(*d, target, pos)) Apply(*d, target, static_cast<float>(pos / d->duration), 0);
                 continue;
             }
-        } else if (!_looks && !d->started && LooksOnly(*d)) {
-            // Asked once, at the first update: by then whoever made the tween has set its callbacks.
-            pos = static_cast<double>(TotalDuration(*d)) + 1.0;  // past its end
-        } else if (pos < 0) {
-            continue;
+            ++_activity;
+            if (!MovedLocally(*d, target, static_cast<double>(d->duration))) Apply(*d, target, 1.0f, 0);
+        } else {
+            if (!_looks && !d->started && LooksOnly(*d)) {
+                // Asked once, at the first update: by then whoever made the tween has set its callbacks.
+                pos = static_cast<double>(TotalDuration(*d)) + 1.0;  // past its end
+            } else if (pos < 0) {
+                continue;
+            } else if (!d->started && !d->onStart && pos < d->end && MovesOnce(*d)) {
+                // Its first frame, short of its end: it starts from where its target is and then
+                // only moves along (what Goto does for it, without its bookkeeping).
+                ++_activity;
+                d->started = true;
+                Refresh(*d);
+                Capture(*d);
+                d->position = pos;
+                if (!MovedLocally(*d, target, pos)) Apply(*d, target, static_cast<float>(pos / d->duration), 0);
+                continue;
+            }
+            const bool done = Goto(slot, pos);
+            d = Get(slot, gen);
+            if (!d || !done) continue;
         }
-        bool done = Goto(slot, pos);
-        memo.valid = false;  // its callbacks may have done anything
-        d = Get(slot, gen);
-        if (!d || !done) continue;
         if (!d->completeFired) {
             d->completeFired = true;
             // Taken rather than copied: the tween is released right after, whatever it does.
@@ -659,17 +643,16 @@ int TweenManager::QuietFrames(float dt, float unscaledDt, int limit) const {
 }
 
 void TweenManager::SkipQuietFrames(int n, float dt, float unscaledDt) {
-    EaseMemo memo;
     for (uint32_t slot : _order) {
         Data* d = _slots[slot].get();
         if (d->idle) continue;
         const float step = d->unscaled ? unscaledDt : dt;
-        for (int i = 0; i < n; ++i) d->elapsed += step;
+        d->elapsed = AddSteps(d->elapsed, step, n);
         if (!d->moving) continue;
         const double pos = d->elapsed - d->delay;
         d->position = pos;
         GameObject* target = d->target.Get();
-        if (!MovedLocally(*d, target, pos, memo)) Apply(*d, target, static_cast<float>(pos / d->duration), 0);
+        if (!MovedLocally(*d, target, pos)) Apply(*d, target, static_cast<float>(pos / d->duration), 0);
     }
 }
 

@@ -135,7 +135,7 @@ private:
         float start = 0;
         std::function<void()> callback;
     };
-    // Every field but gen is set back by Reset when a slot is reused: keep the two together.
+    // Every field but gen is set back by Reset and Make when a slot is reused: keep them together.
     // What the frame's walk reads of every tween comes first, apart from the callbacks.
     struct Data {
         double elapsed = 0;   // since creation, delay included (own tweens)
@@ -181,11 +181,11 @@ private:
     bool TargetAlive(const Data& d) const;
     // A finite tween of a looks property (or a sequence of them) that no callback listens to.
     bool LooksOnly(const Data& d) const;
-    // A started single-cycle tween that Update only moves until its end (its fast path).
-    static bool MovesAlong(const Data& d) {
-        return d.started && d.loops == 1 && d.prop != TweenProp::Sequence && d.prop != TweenProp::Float && !d.onUpdate &&
-               d.duration > 0;
+    // A single-cycle tween that, once started, Update only moves until its end (its fast path).
+    static bool MovesOnce(const Data& d) {
+        return d.loops == 1 && d.prop != TweenProp::Sequence && d.prop != TweenProp::Float && !d.onUpdate && d.duration > 0;
     }
+    static bool MovesAlong(const Data& d) { return d.started && MovesOnce(d); }
     // Sets `idle` and `moving` again after a field they follow changed.
     static void Refresh(Data& d) {
         d.idle = !d.alive || d.inSequence || d.paused;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -9,6 +13,7 @@
 
 #include "engine/Components.h"
 #include "engine/Engine.h"
+#include "engine/Math.h"
 #include "platform/headless/HeadlessRunner.h"
 
 using namespace eng;
@@ -511,6 +516,52 @@ TEST(FrameSkipTest, AfterABusyFrameTheWaitingConditionsAreTestedOnceInStartOrder
     tested.clear();
     w.runner->Frame();
     EXPECT_EQ(tested, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// A clock that jumps over n frames at once holds the bits that adding the frame's step n times
+// gives: from clocks that only ever added that step and from ones that did not, for the steps of
+// common frame rates and odd ones, right at the size where the sums start to round and beyond.
+TEST(FrameSkipTest, AClockJumpingOverFramesHoldsTheBitsOfAddingEachStep) {
+    auto oneByOne = [](double from, float step, int n) {
+        for (int i = 0; i < n; ++i) from += step;
+        return from;
+    };
+    auto same = [&](double from, float step, int n) {
+        const double jumped = AddSteps(from, step, n), added = oneByOne(from, step, n);
+        return std::bit_cast<uint64_t>(jumped) == std::bit_cast<uint64_t>(added);
+    };
+    constexpr float kMin = std::numeric_limits<float>::min(), kMax = std::numeric_limits<float>::max();
+    const float steps[] = {1.0f / 60, 1.0f / 30, 1.0f / 144, 0.1f, 0.75f, 1.0f, 3.0f, 1e-6f, 1e-30f, kMin,
+                           std::numeric_limits<float>::denorm_min(), 1e30f, kMax, 0.0f, -1.0f / 60,
+                           std::numeric_limits<float>::infinity()};
+    const int counts[] = {0, 1, 3, 4, 5, 17, 60, 601, 40000};
+    for (float step : steps) {
+        // Clocks of this step alone (exact multiples of its last digit), nudged off them, others.
+        std::vector<double> froms = {0.0, -0.0, 0.1, 1.0 / 3, -2.5, 7.0, 1e-300, 5e-324, -1e-310, 1e15, 0x1p52, 1e300,
+                                     std::numeric_limits<double>::infinity()};
+        for (int k : {1, 7, 1000, 123457}) {
+            const double clock = oneByOne(0, step, k);
+            froms.insert(froms.end(), {clock, -clock, std::nextafter(clock, 0.0), std::nextafter(clock, 1e308)});
+        }
+        // Just below, at and above the sum of 2^53 of its last digit after 100 more steps.
+        const uint32_t exponent = (std::bit_cast<uint32_t>(step) >> 23) & 0xffu;
+        if (step > 0 && exponent > 0 && exponent < 0xffu) {
+            const double unit = std::ldexp(1.0, static_cast<int>(exponent) - 150);
+            const double stepUnits = static_cast<double>(step) / unit;
+            for (double m : {99.0, 100.0, 101.0, 0.5}) froms.push_back((0x1p53 - m * stepUnits) * unit);
+        }
+        for (double from : froms)
+            for (int n : counts) EXPECT_TRUE(same(from, step, n)) << "from " << from << " step " << step << " n " << n;
+    }
+    // Steps of any size, from clocks that added them for a while.
+    std::mt19937 random(7);
+    for (int i = 0; i < 3000; ++i) {
+        const uint32_t mantissa = random() & 0x7fffffu, exponent = 60 + random() % 130;
+        const float step = std::bit_cast<float>(exponent << 23 | mantissa);
+        const int k = static_cast<int>(random() % 5000), n = 4 + static_cast<int>(random() % 700);
+        const double from = oneByOne(i % 3 == 0 ? 0.0 : static_cast<double>(step) * (random() % 97) / 13, step, k);
+        EXPECT_TRUE(same(from, step, n)) << "from " << from << " step " << step << " n " << n;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -367,6 +368,90 @@ TEST_F(TweenTest, APlayingTweenFollowsWhatItIsToldLater) {
     EXPECT_FALSE(looped.IsActive());
     EXPECT_EQ(c->LocalPosition.x, 0.0f);
     EXPECT_EQ(updates, 24);  // up to its last frame
+}
+
+// A tween made in the room of one that ended or was killed carries nothing of it: each kind of
+// plain tween, in whichever room it gets, moves frame by frame and ends as it does in a world that
+// never had another tween, and nothing of the tweens before is called again.
+TEST_F(TweenTest, ATweenInTheRoomOfOneThatIsGoneCarriesNothingOfIt) {
+    // Plain tweens of every kind, `first` of them made first (which room each gets turns with
+    // it), read on every frame.
+    auto play = [](Engine& e, HeadlessRunner& runner, int first) {
+        std::vector<std::string> log;
+        GameObject* o = e.CreateObject("plain");
+        o->LocalPosition = {1, 2, 3};
+        o->LocalScale = {2, 2, 2};
+        auto* sprite = o->AddComponent<SpriteRenderer>();
+        sprite->Tint = {0.5f, 0.5f, 0.5f, 1};
+        GameObject* p = e.CreateObject("other");
+        p->LocalPosition = {-4, 1, 0};
+        float value = -1;
+        const uint64_t start = e.FrameCount();
+        auto note = [&log, &e, start](const std::string& what) {
+            return [&log, &e, start, what] { log.push_back(what + " ends on frame " + std::to_string(e.FrameCount() - start)); };
+        };
+        const std::vector<std::function<void()>> makers = {
+            [&] { e.Tweens().LocalMove(o, {3, -1, 0}, 0.2f).OnComplete(note("move")); },
+            [&] { e.Tweens().Scale(o, 1.0f, 0.15f).OnComplete(note("scale")); },
+            [&] { e.Tweens().LocalMoveX(p, 2, 0.1f).OnComplete(note("x")); },
+            [&] { e.Tweens().Fade(sprite, 0.0f, 0.25f).OnComplete(note("fade")); },
+            [&] { e.Tweens().Float(nullptr, 1, 2, 0.3f, [&value](float v) { value = v; }).OnComplete(note("float")); },
+            [&] {
+                e.Tweens().Sequence(p).Append(e.Tweens().LocalMoveY(p, 5, 0.1f)).AppendCallback(note("callback")).OnComplete(note("sequence"));
+            },
+        };
+        for (size_t i = 0; i < makers.size(); ++i) makers[(static_cast<size_t>(first) + i) % makers.size()]();
+        for (int f = 0; f < 40; ++f) {
+            runner.Frames(1);
+            std::ostringstream s;
+            s.precision(9);
+            s << o->LocalPosition.x << "," << o->LocalPosition.y << "," << o->LocalPosition.z << " " << o->LocalScale.x << " "
+              << sprite->Tint.a << " " << p->LocalPosition.x << "," << p->LocalPosition.y << " " << value << " "
+              << e.Tweens().ActiveCount();
+            log.push_back(s.str());
+        }
+        return log;
+    };
+    for (int first = 0; first < 6; ++first) {
+        SCOPED_TRACE(first);
+        std::vector<std::string> expected;
+        {
+            // A world that never had another tween.
+            EngineOptions fresh;
+            fresh.StorageRoot = StoragePath() / "fresh";
+            Engine clean(std::move(fresh));
+            clean.TimeScale = 0.5f;  // a tween of unscaled time would stand out
+            HeadlessRunner cleanRunner(clean);
+            expected = play(clean, cleanRunner, first);
+        }
+
+        Restart();
+        E().TimeScale = 0.5f;
+        // Tweens of every setting, on a sprite and a text, ended, killed on the way or before
+        // they started.
+        int calls = 0;
+        auto count = [&calls] { ++calls; };
+        GameObject* o = Obj();
+        auto* sprite = o->AddComponent<SpriteRenderer>();
+        auto* text = E().CreateObject("t", o)->AddComponent<Text>();
+        const auto curve = std::make_shared<const AnimationCurve>(std::vector<Keyframe>{{0, 0, 0, 3}, {1, 1, 3, 0}});
+        Tw().LocalMove(o, {1, 2, 3}, 0.05f).From(Vec3{5, 5, 5}).SetRelative().SetEase(curve).SetUnscaled().OnStart(count).OnUpdate(count);
+        Tw().Color(sprite, {1, 0, 0, 1}, 5).SetLoops(3, LoopType::Yoyo).SetDelay(0.02f).OnComplete(count).OnKill(count);
+        Tw().Sequence(o).Append(Tw().LocalMoveX(o, 4, 2).SetLoops(-1, LoopType::Incremental)).AppendCallback(count).AppendInterval(1).OnKill(count);
+        Tw().Float(o, 0, 1, 3, [&calls](float) { ++calls; }).SetDelay(9).SetEase(Ease::InBounce).OnKill(count);
+        TweenRef paused = Tw().Fade(text, 0.5f, 4).From(0.25f).SetEase(Ease::OutBack);
+        paused.Pause();
+        Tw().Scale(o, 3.0f, 0.2f).SetLoops(2, LoopType::Restart).SetEase(Ease::Linear).SetUnscaled();
+        Step(10);
+        ASSERT_EQ(Tw().KillAll(o), 4);  // the sequence's tween goes with it
+        paused.Kill();
+        o->Destroy();
+        Step();  // the rooms of the tweens gone are free again
+        ASSERT_EQ(Tw().ActiveCount(), 0u);
+        calls = 0;
+        EXPECT_EQ(play(E(), Runner(), first), expected);
+        EXPECT_EQ(calls, 0);
+    }
 }
 
 }  // namespace
