@@ -94,13 +94,15 @@ const TestTool& TestTool::Current() {
 
 std::shared_ptr<const eng::AnimationCurve> TestToolValues::DefaultJumpCurve() {
     // Speeds up like a dropped piece, passes its cell by a hair and settles back.
-    static const auto curve = std::make_shared<const eng::AnimationCurve>(std::vector<eng::Keyframe>{
+    static const eng::AnimationCurve curve(std::vector<eng::Keyframe>{
         {0.0f, 0.0f, 0.0f, 0.2f},
         {0.78f, 1.0f, 2.6f, 1.2f},
         {0.89f, 1.035f, 0.0f, 0.0f},
         {1.0f, 1.0f, -0.6f, 0.0f},
     });
-    return curve;
+    // A copy of its own for every set of values: each fall holds the curve it eases by, and the
+    // boards of several threads sharing one would all count their holds on the same count.
+    return std::make_shared<const eng::AnimationCurve>(curve);
 }
 
 void TestVars::Start() { VarsThread::Begin(this); }
