@@ -55,17 +55,6 @@ public:
         return chip.TestAffect(originMeta, _config, true);
     }
 
-    // The bombs a tap on this one sets off with it, as the tap gathers them: those touching it,
-    // above, left, below and right, and on from each.
-    void GatherBombs(std::vector<ChipCell*>& out, ChipCell* cell) {
-        if (!cell || !cell->Value || Seen(*cell, *cell->Value) || !cell->Value->Meta->IsBomb() || cell->HasBubbleLocker()) return;
-        See(*cell, *cell->Value);
-        out.push_back(cell);
-        GatherBombs(out, cell->Top);
-        GatherBombs(out, cell->Left);
-        GatherBombs(out, cell->Bottom);
-        GatherBombs(out, cell->Right);
-    }
 
 private:
     size_t Index(const ChipCell& cell, const Chip& chip) const {
@@ -447,7 +436,7 @@ size_t SimBot::Search(GameplayFieldController& controller) {
             if (chip->Meta->IsBomb()) {
                 found.clear();
                 looks.Next();
-                looks.GatherBombs(found, cell);
+                GameplayFieldController::GatherBombs(found, cell, looks);
                 const AffectedBombsInfo info = AffectedBombsInfo::GetInfo(found);
                 SimMove& move = next();
                 move.Bomb = true;

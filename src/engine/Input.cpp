@@ -98,7 +98,6 @@ std::vector<Canvas*> CanvasesInOrder(const GameObject* root) {
     return out;
 }
 
-
 PointerHandler* HandlerOf(GameObject* hit, GameObject** owner) {
     for (GameObject* o = hit; o; o = o->Parent()) {
         for (const auto& c : o->Components()) {

@@ -72,10 +72,15 @@ bool GameObject::IsDescendantOf(const GameObject* ancestor) const {
 
 namespace {
 
-// A point of an object's space in its parent's. An object neither turned nor scaled only adds its
-// place: a scale of 1 and no turn give back the point itself, bit for bit.
+// Neither turned nor scaled: between its space and its parent's the object only moves a point by
+// its place, as no turn and a scale of 1 give back the point itself, bit for bit.
+bool OnlyPlaced(const GameObject& o) {
+    return o.LocalRotation == 0 && o.LocalScale.x == 1 && o.LocalScale.y == 1 && o.LocalScale.z == 1;
+}
+
+// A point of an object's space in its parent's.
 Vec3 LocalToParent(const GameObject& o, Vec3 local) {
-    if (o.LocalRotation == 0 && o.LocalScale.x == 1 && o.LocalScale.y == 1 && o.LocalScale.z == 1) return o.LocalPosition + local;
+    if (OnlyPlaced(o)) return o.LocalPosition + local;
     return o.LocalPosition + RotateZ(Mul(o.LocalScale, local), o.LocalRotation);
 }
 
@@ -93,9 +98,8 @@ Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
 }
 
 Vec3 GameObject::ParentToLocal(Vec3 inParent) const {
-    // Most objects are neither turned nor scaled: no turn and a division by 1 give back the offset
-    // itself, bit for bit.
-    if (LocalRotation == 0 && LocalScale.x == 1 && LocalScale.y == 1 && LocalScale.z == 1) return inParent - LocalPosition;
+    // Most objects are neither turned nor scaled.
+    if (OnlyPlaced(*this)) return inParent - LocalPosition;
     Vec3 r = RotateZ(inParent - LocalPosition, -LocalRotation);
     return {LocalScale.x != 0 ? r.x / LocalScale.x : 0, LocalScale.y != 0 ? r.y / LocalScale.y : 0,
             LocalScale.z != 0 ? r.z / LocalScale.z : 0};

@@ -106,10 +106,20 @@ public:
     // walked to its end before the next. `stack` is the walk's room.
     template <class Visits, class Taken>
     static void WalkGroup(ChipCell* cell, const ChipMeta* originMeta, std::vector<ChipCell*>& stack, Visits& visits, Taken& taken);
-    // The visits of a tap's walk as the pieces' own marks keep them.
-    struct MarkedVisits {
-        const m2::Config& Config;
+    // The bombs a tap on the bomb at cell sets off with it: those touching it, above, left, below
+    // and right, and on from each, that `visits` has not seen (visits.Seen(cell, chip)); each one
+    // gathered is marked seen (visits.See(cell, chip)). No cover may lock them.
+    template <class Visits>
+    static void GatherBombs(std::vector<ChipCell*>& list, ChipCell* cell, Visits& visits);
+    // The pieces' own visit marks, as a tap's walks keep them.
+    struct PieceMarks {
         static bool Seen(const ChipCell&, const Chip& chip) { return chip.Visited; }
+        static void See(const ChipCell&, Chip& chip) { chip.Visited = true; }
+    };
+    // The visits of a tap's group walk as the pieces' own marks keep them.
+    struct MarkedVisits : PieceMarks {
+        explicit MarkedVisits(const m2::Config& config) : Config(config) {}
+        const m2::Config& Config;
         bool Test(const ChipCell&, Chip& chip, const ChipMeta* originMeta) const { return chip.TestAffect(originMeta, Config); }
     };
     eng::Task ProcessVisitAllOnChipClick(std::shared_ptr<AffectInfos> infos, eng::Vec3 center, bool animateForAddBomb);
@@ -310,6 +320,17 @@ void GameplayFieldController::WalkGroup(ChipCell* cell, const ChipMeta* originMe
         cell = stack.back();
         stack.pop_back();
     }
+}
+
+template <class Visits>
+void GameplayFieldController::GatherBombs(std::vector<ChipCell*>& list, ChipCell* cell, Visits& visits) {
+    if (!cell || !cell->Value || visits.Seen(*cell, *cell->Value) || !cell->Value->Meta->IsBomb() || cell->HasBubbleLocker()) return;
+    visits.See(*cell, *cell->Value);
+    list.push_back(cell);
+    GatherBombs(list, cell->Top, visits);
+    GatherBombs(list, cell->Left, visits);
+    GatherBombs(list, cell->Bottom, visits);
+    GatherBombs(list, cell->Right, visits);
 }
 
 }  // namespace m2

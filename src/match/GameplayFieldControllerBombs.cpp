@@ -72,13 +72,8 @@ eng::Task GameplayFieldController::ReplaceChipsByBomb(std::vector<ChipCell*> cel
 }
 
 void GameplayFieldController::AddConnectedBombs(std::vector<ChipCell*>& list, ChipCell* cell) {
-    if (!cell || !cell->Value || cell->Value->Visited || !cell->Value->Meta->IsBomb() || cell->HasBubbleLocker()) return;
-    cell->Value->Visited = true;
-    list.push_back(cell);
-    AddConnectedBombs(list, cell->Top);
-    AddConnectedBombs(list, cell->Left);
-    AddConnectedBombs(list, cell->Bottom);
-    AddConnectedBombs(list, cell->Right);
+    PieceMarks marks;
+    GatherBombs(list, cell, marks);
 }
 
 }  // namespace m2
